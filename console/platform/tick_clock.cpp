@@ -1,0 +1,61 @@
+#include "console/platform/tick_clock.h"
+
+#include <time.h>
+
+#include <cmath>
+
+namespace zelkpick {
+
+namespace {
+
+TickClock processClock;
+ClockSource clockSource = nullptr;
+
+ClockReading currentReading() { return clockSource ? clockSource() : readSystemClocks(); }
+
+std::int64_t ticksOf(double secondsOfDay) {
+    const auto ticks = static_cast<std::int64_t>(std::floor(secondsOfDay * ticksPerSecond));
+    const std::int64_t wrapped = ticks % ticksPerDay;
+    return wrapped < 0 ? wrapped + ticksPerDay : wrapped;
+}
+
+}  // namespace
+
+std::int64_t tickCountAt(const TickClock& clock, ClockReading reading) {
+    if (!clock.isSet) return ticksOf(reading.localSecondsOfDay);
+    return ticksOf(clock.secondsOfDayAtSet + (reading.monotonicSeconds - clock.monotonicAtSet));
+}
+
+void setTickClockAt(TickClock& clock, std::int32_t secondsOfDay, ClockReading reading) {
+    clock.isSet = true;
+    clock.secondsOfDayAtSet = secondsOfDay;
+    clock.monotonicAtSet = reading.monotonicSeconds;
+}
+
+ClockReading readSystemClocks() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    localtime_r(&now.tv_sec, &local);
+    const double secondsOfDay = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
+                                static_cast<double>(now.tv_nsec) * 1e-9;
+    return {secondsOfDay, monotonicSeconds()};
+}
+
+void setClockSource(ClockSource source) { clockSource = source; }
+
+void resetTickClock() { processClock = TickClock{}; }
+
+std::int64_t readTickCount() { return tickCountAt(processClock, currentReading()); }
+
+void setTickCount(std::int32_t secondsOfDay) {
+    setTickClockAt(processClock, secondsOfDay, currentReading());
+}
+
+double monotonicSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+}  // namespace zelkpick
