@@ -42,7 +42,9 @@ std::optional<int> readClockText(const Text& text) {
 
 }  // namespace
 
-double secondsSinceMidnight() { return static_cast<double>(readTickCount()) * secondsPerTick; }
+double secondsSinceMidnight() {
+    return static_cast<double>(readTickCount()) * secondsPerTick;
+}
 
 Text timeOfDayText() {
     // Whole seconds of the tick count; the hundredths are dropped.

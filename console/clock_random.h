@@ -32,7 +32,9 @@ void setTimeOfDay(const Text& text);
 // The state becomes the bits of x rounded to single precision.
 void seedRandom(RandomState& random, double x);
 
-inline std::uint32_t stepRandom(std::uint32_t state) { return state * randomMultiplier + 1u; }
+inline std::uint32_t stepRandom(std::uint32_t state) {
+    return state * randomMultiplier + 1u;
+}
 
 // A fraction 0 <= r < 1 with 31 significant bits: the top 31 bits of the stepped state.
 inline double randomFraction(RandomState& random) {

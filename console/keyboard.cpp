@@ -3,12 +3,20 @@
 namespace zelkpick {
 
 // Placeholder until keyboard input is built.
-long double readNumber(ConsoleState&, KeyboardState&, const Text&) { return 0; }
+long double readNumber(ConsoleState&, KeyboardState&, const Text&) {
+    return 0;
+}
 void editLine(ConsoleState&, KeyboardState&) {}
-long double parseNumber(const Text&) { return 0; }
-Text pollKey(KeyboardState&) { return {}; }
+long double parseNumber(const Text&) {
+    return 0;
+}
+Text pollKey(KeyboardState&) {
+    return {};
+}
 void checkBreak(KeyboardState&) {}
 void writeErrorReport(ConsoleState&, const RuntimeError&) {}
-void endProgram() { throw ProgramEnd{0}; }
+void endProgram() {
+    throw ProgramEnd{0};
+}
 
 }  // namespace zelkpick

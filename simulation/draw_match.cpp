@@ -8,7 +8,8 @@ void drawNumbers(SimulationState& state, RandomState& random) {
     for (state.drawIndex = 1; state.drawIndex <= 5; ++state.drawIndex) {
         std::int16_t& slot = state.drawn[state.drawIndex];
         slot = drawNumber(random);
-        while (state.inDraw[slot] == 1) slot = drawNumber(random);
+        while (state.inDraw[slot] == 1)
+            slot = drawNumber(random);
         state.inDraw[slot] = 1;
     }
 }
@@ -28,6 +29,8 @@ void countMatches(SimulationState& state) {
     }
 }
 
-void tallyDraw(SimulationState& state) { ++state.matchTally[state.matchCount]; }
+void tallyDraw(SimulationState& state) {
+    ++state.matchTally[state.matchCount];
+}
 
 }  // namespace zelkpick

@@ -20,8 +20,9 @@ PicksParse parsePicks(const std::string& text);
 
 struct HeadlessOptions {
     Picks picks{};
-    std::optional<double> seed;   // the time of day when absent
+    std::optional<double> seed;         // the time of day when absent
     std::optional<std::int32_t> draws;  // run to the first six when absent
+    unsigned threads = 1;               // draw threads; the results are the same for every count
 };
 
 struct HeadlessResult {
@@ -36,8 +37,5 @@ struct HeadlessResult {
 
 // The draw loop with no screen and no keyboard.
 HeadlessResult runHeadless(const HeadlessOptions& options);
-
-std::string headlessText(const HeadlessResult& result);
-std::string headlessJson(const HeadlessResult& result);
 
 }  // namespace zelkpick

@@ -1,8 +1,12 @@
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
+#include <thread>
+
 #include "simulation/headless.h"
+#include "simulation/headless_report.h"
 
 using namespace zelkpick;
 
@@ -16,6 +20,8 @@ int main(int argc, char** argv) {
     std::optional<double> seed;
     std::optional<std::int32_t> draws;
     bool json = false;
+    bool cycle = false;
+    unsigned threads = std::max(1u, std::thread::hardware_concurrency());
     auto* picksOption = app.add_option("--picks", picksText,
                                        "Run headless with these six picks, e.g. 5,12,33,7,41,2");
     app.add_option("--seed", seed, "Seed the generator with this real instead of the time of day");
@@ -23,6 +29,11 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 2147483647))
         ->needs(picksOption);
     app.add_flag("--json", json, "Headless: print the result as one JSON line")->needs(picksOption);
+    app.add_option("--threads", threads, "Headless: draw threads (default: the number of cores)")
+        ->check(CLI::Range(1u, 1024u))
+        ->needs(picksOption);
+    app.add_flag("--cycle", cycle, "Headless: also walk the generator's whole draw cycle")
+        ->needs(picksOption);
     CLI11_PARSE(app, argc, argv);
 
     if (picksOption->count() == 0) {
@@ -34,7 +45,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zelkpick: --picks: %s\n", parsed.error.c_str());
         return 2;
     }
-    const HeadlessResult result = runHeadless({*parsed.picks, seed, draws});
-    std::cout << (json ? headlessJson(result) + "\n" : headlessText(result));
+    const HeadlessResult result = runHeadless({*parsed.picks, seed, draws, threads});
+    std::cout << headlessReport(result, {json, cycle});
     return 0;
 }

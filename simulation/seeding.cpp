@@ -4,8 +4,7 @@
 
 namespace zelkpick {
 
-double seedAndResetClock(RandomState& random, KeyboardState& keyboard,
-                         std::optional<double> seed) {
+double seedAndResetClock(RandomState& random, KeyboardState& keyboard, std::optional<double> seed) {
     const double timeOfDay = secondsSinceMidnight();
     checkPendingError(keyboard, location::readClock);
     const double seedUsed = seed.value_or(timeOfDay);

@@ -11,7 +11,9 @@ namespace {
 TickClock processClock;
 ClockSource clockSource = nullptr;
 
-ClockReading currentReading() { return clockSource ? clockSource() : readSystemClocks(); }
+ClockReading currentReading() {
+    return clockSource ? clockSource() : readSystemClocks();
+}
 
 std::int64_t ticksOf(double secondsOfDay) {
     const auto ticks = static_cast<std::int64_t>(std::floor(secondsOfDay * ticksPerSecond));
@@ -42,11 +44,17 @@ ClockReading readSystemClocks() {
     return {secondsOfDay, monotonicSeconds()};
 }
 
-void setClockSource(ClockSource source) { clockSource = source; }
+void setClockSource(ClockSource source) {
+    clockSource = source;
+}
 
-void resetTickClock() { processClock = TickClock{}; }
+void resetTickClock() {
+    processClock = TickClock{};
+}
 
-std::int64_t readTickCount() { return tickCountAt(processClock, currentReading()); }
+std::int64_t readTickCount() {
+    return tickCountAt(processClock, currentReading());
+}
 
 void setTickCount(std::int32_t secondsOfDay) {
     setTickClockAt(processClock, secondsOfDay, currentReading());
