@@ -15,22 +15,26 @@ ClockReading currentReading() {
     return clockSource ? clockSource() : readSystemClocks();
 }
 
-std::int64_t ticksOf(double secondsOfDay) {
-    const auto ticks = static_cast<std::int64_t>(std::floor(secondsOfDay * ticksPerSecond));
+std::int64_t wrapAtMidnight(std::int64_t ticks) {
     const std::int64_t wrapped = ticks % ticksPerDay;
     return wrapped < 0 ? wrapped + ticksPerDay : wrapped;
+}
+
+std::int64_t wholeTicks(double seconds) {
+    return static_cast<std::int64_t>(std::floor(seconds * ticksPerSecond));
 }
 
 }  // namespace
 
 std::int64_t tickCountAt(const TickClock& clock, ClockReading reading) {
-    if (!clock.isSet) return ticksOf(reading.localSecondsOfDay);
-    return ticksOf(clock.secondsOfDayAtSet + (reading.monotonicSeconds - clock.monotonicAtSet));
+    if (!clock.isSet) return wrapAtMidnight(wholeTicks(reading.localSecondsOfDay));
+    return wrapAtMidnight(clock.ticksAtSet +
+                          wholeTicks(reading.monotonicSeconds - clock.monotonicAtSet));
 }
 
 void setTickClockAt(TickClock& clock, std::int32_t secondsOfDay, ClockReading reading) {
     clock.isSet = true;
-    clock.secondsOfDayAtSet = secondsOfDay;
+    clock.ticksAtSet = static_cast<std::int64_t>(std::ceil(secondsOfDay * ticksPerSecond));
     clock.monotonicAtSet = reading.monotonicSeconds;
 }
 

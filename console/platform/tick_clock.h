@@ -18,14 +18,15 @@ struct ClockReading {
 
 struct TickClock {
     bool isSet = false;
-    double secondsOfDayAtSet = 0;
+    std::int64_t ticksAtSet = 0;
     double monotonicAtSet = 0;
 };
 
 // The tick count (0 to ticksPerDay - 1) that the clock shows at the given reading.
 std::int64_t tickCountAt(const TickClock& clock, ClockReading reading);
 
-// From the reading on, the clock shows the given seconds of the day.
+// From the reading on, the clock shows the given seconds of the day. The count starts at the
+// first tick at or after that time, so that the time read back at once is the time set.
 void setTickClockAt(TickClock& clock, std::int32_t secondsOfDay, ClockReading reading);
 
 // The process's clock, read from the system clocks or from an injected source.

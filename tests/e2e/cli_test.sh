@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The command line as a user scripts it: help, version, refused picks and the check value.
+set -euo pipefail
+zelkpick=$1
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+"$zelkpick" --help | grep -q -- "--picks" || fail "--help does not list --picks"
+"$zelkpick" --version | grep -Eq '^zelkpick [0-9]+\.[0-9]+' || fail "--version"
+
+for picks in 1,2,3,4,5 1,2,3,4,5,47 1.5,2,3,4,5,6 a,b,c,d,e,f 1,2,3,4,5,6,7; do
+    status=0
+    message=$("$zelkpick" --picks "$picks" 2>&1 >/dev/null) || status=$?
+    [ "$status" -eq 2 ] || fail "--picks $picks: status $status, expected 2"
+    [ "$(printf '%s\n' "$message" | wc -l)" -eq 1 ] || fail "--picks $picks: not one line"
+done
+message=$("$zelkpick" --picks 1,2,3,4,5,47 2>&1) || true
+[[ "$message" == *'"47"'* ]] || fail "the message does not name 47: $message"
+
+json=$("$zelkpick" --seed 0 --picks 5,12,33,7,41,2 --json)
+expected='{"picks":[5,12,33,7,41,2],"seed":0,"state":0,"runs":928352,"tally":[391555,135552,19409,1183,33,1],'
+[[ "$json" == "$expected"* ]] || fail "check value: $json"
+[[ "$json" == *'"stop":"six"'* ]] || fail "stop: $json"
+
+drawn=$("$zelkpick" --seed 42 --picks 1,2,3,4,5,6 --draws 1000 --json)
+[[ "$drawn" == *'"runs":1000,'* && "$drawn" == *'"stop":"draws"'* ]] || fail "--draws: $drawn"
+echo "cli: all passed"
