@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <cerrno>
 #include <cmath>
 
 namespace zelkpick {
@@ -10,6 +11,7 @@ namespace {
 
 TickClock processClock;
 ClockSource clockSource = nullptr;
+PauseHook pauseHook = nullptr;
 
 ClockReading currentReading() {
     return clockSource ? clockSource() : readSystemClocks();
@@ -68,6 +70,22 @@ double monotonicSeconds() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void pauseSeconds(double seconds) {
+    if (pauseHook) {
+        pauseHook(seconds);
+        return;
+    }
+    timespec wait{};
+    wait.tv_sec = static_cast<time_t>(seconds);
+    wait.tv_nsec = static_cast<long>((seconds - static_cast<double>(wait.tv_sec)) * 1e9);
+    while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+    }
+}
+
+void setPauseHook(PauseHook hook) {
+    pauseHook = hook;
 }
 
 }  // namespace zelkpick

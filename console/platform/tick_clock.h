@@ -40,4 +40,10 @@ void setTickCount(std::int32_t secondsOfDay);
 // A monotonic, high-resolution reading in seconds, for measuring elapsed time.
 double monotonicSeconds();
 
+// Lets the given time pass; with an injected clock source it advances the fake instead, so that
+// tests never sleep.
+void pauseSeconds(double seconds);
+using PauseHook = void (*)(double seconds);
+void setPauseHook(PauseHook hook);  // nullptr goes back to sleeping
+
 }  // namespace zelkpick

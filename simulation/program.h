@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+
+#include "console/clock_random.h"
+#include "console/keyboard_state.h"
+#include "console/screen.h"
+#include "simulation/simulation_state.h"
+
+namespace zelkpick {
+
+// The program's main sequence: number entry, the simulation screen, seeding and the clock
+// reset, then the draw loop until a draw matches all six. Ends by ProgramEnd or RuntimeError.
+// With a seed the generator starts from it instead of the time of day, so a run can be repeated.
+[[noreturn]] void runProgram(SimulationState& state, ConsoleState& console, KeyboardState& keyboard,
+                             RandomState& random, std::optional<double> seed);
+
+// The draw loop alone, on the simulation screen: D refreshes the panel; after a six the winner
+// banner, the last refresh and the end.
+[[noreturn]] void runDrawLoop(SimulationState& state, ConsoleState& console,
+                              KeyboardState& keyboard, RandomState& random);
+
+}  // namespace zelkpick
