@@ -1,0 +1,178 @@
+#include "simulation/draw_cycle.h"
+
+#include <algorithm>
+#include <bit>
+#include <functional>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "console/clock_random.h"
+
+namespace zelkpick {
+
+namespace {
+
+// Far longer than the tail from any state, which is a few hundred draws.
+constexpr int tailDraws = 10000;
+
+// The state stepped k times is one multiply and add: s * a^k + (a^(k-1) + ... + a + 1).
+struct Jump {
+    std::uint32_t multiplier = 1;
+    std::uint32_t increment = 0;
+};
+
+constexpr Jump then(const Jump& first, const Jump& second) {
+    return {first.multiplier * second.multiplier,
+            first.increment * second.multiplier + second.increment};
+}
+
+constexpr Jump stepsJump(std::uint64_t steps) {
+    Jump result;
+    Jump power{randomMultiplier, 1};
+    for (; steps != 0; steps >>= 1) {
+        if (steps & 1) result = then(result, power);
+        power = then(power, power);
+    }
+    return result;
+}
+
+constexpr std::array<Jump, 7> shortJumps = {stepsJump(0), stepsJump(1), stepsJump(2), stepsJump(3),
+                                            stepsJump(4), stepsJump(5), stepsJump(6)};
+
+constexpr std::uint32_t jump(std::uint32_t state, const Jump& by) {
+    return state * by.multiplier + by.increment;
+}
+
+// Four draws in five have six distinct numbers in their first six fractions, and those six
+// states come straight from the start state, so they do not wait on each other. A repeat
+// carries on one fraction at a time, as drawNumbers redraws.
+inline StateDraw drawFast(std::uint32_t state) {
+    std::uint64_t numbers = 0;
+    int repeats = 0;
+#pragma GCC unroll 6
+    for (std::size_t k = 1; k <= 6; ++k) {
+        const std::uint64_t bit = 1ull << stateNumber(jump(state, shortJumps[k]));
+        repeats += (numbers & bit) != 0;
+        numbers |= bit;
+    }
+    StateDraw draw{numbers, jump(state, shortJumps[6]), 6};
+    while (repeats > 0) {
+        draw.next = stepRandom(draw.next);
+        ++draw.fractions;
+        const std::uint64_t bit = 1ull << stateNumber(draw.next);
+        if ((draw.numbers & bit) == 0) {
+            draw.numbers |= bit;
+            --repeats;
+        }
+    }
+    return draw;
+}
+
+std::uint32_t enterCycle(std::uint32_t state) {
+    for (int draw = 0; draw < tailDraws; ++draw)
+        state = drawFast(state).next;
+    return state;
+}
+
+// The draws from one start on the cycle up to the next; positions count from the start.
+struct Stretch {
+    CycleFacts facts;
+    std::int64_t firstSix = -1;
+    std::int64_t lastSix = -1;
+    bool closed = false;
+};
+
+void walkStretch(std::uint32_t start, std::uint32_t stop, std::uint64_t wanted, Stretch& stretch) {
+    CycleFacts& facts = stretch.facts;
+    std::uint32_t state = start;
+    do {
+        const StateDraw draw = drawFast(state);
+        if ((draw.numbers & wanted) == wanted) {
+            if (stretch.lastSix < 0)
+                stretch.firstSix = facts.length;
+            else
+                facts.longestWait = std::max(facts.longestWait, facts.length - stretch.lastSix);
+            stretch.lastSix = facts.length;
+            ++facts.sixes;
+        }
+        ++facts.length;
+        facts.fractions += draw.fractions;
+        state = draw.next;
+        // The whole cycle takes 2^32 fractions, so a stretch that takes more never closes.
+        if (facts.fractions > (1ull << 32)) return;
+    } while (state != stop);
+    stretch.closed = true;
+}
+
+// The stretches in cycle order, joined into the facts of the whole cycle.
+CycleFacts joinStretches(const std::vector<Stretch>& stretches) {
+    CycleFacts cycle;
+    std::int64_t firstSix = -1, lastSix = -1;
+    for (const Stretch& stretch : stretches) {
+        if (!stretch.closed) throw std::logic_error("the draw cycle walk did not close");
+        const CycleFacts& facts = stretch.facts;
+        if (facts.sixes > 0) {
+            if (lastSix < 0)
+                firstSix = cycle.length + stretch.firstSix;
+            else
+                cycle.longestWait =
+                    std::max(cycle.longestWait, cycle.length + stretch.firstSix - lastSix);
+            lastSix = cycle.length + stretch.lastSix;
+        }
+        cycle.longestWait = std::max(cycle.longestWait, facts.longestWait);
+        cycle.length += facts.length;
+        cycle.fractions += facts.fractions;
+        cycle.sixes += facts.sixes;
+    }
+    if (cycle.sixes > 0)
+        cycle.longestWait = std::max(cycle.longestWait, cycle.length - lastSix + firstSix);
+    return cycle;
+}
+
+}  // namespace
+
+std::optional<double> meanWait(const CycleFacts& facts) {
+    if (facts.sixes == 0) return std::nullopt;
+    return static_cast<double>(facts.length) / static_cast<double>(facts.sixes);
+}
+
+StateDraw drawFromState(std::uint32_t state) {
+    return drawFast(state);
+}
+
+std::uint64_t pickBits(const std::array<std::int16_t, 6>& picks) {
+    std::uint64_t bits = 0;
+    for (const std::int16_t pick : picks)
+        bits |= 1ull << pick;
+    return bits;
+}
+
+CycleFacts walkDrawCycle(const std::array<std::int16_t, 6>& picks, std::uint32_t state,
+                         unsigned stretches) {
+    if (stretches == 0) stretches = std::max(1u, std::thread::hardware_concurrency());
+    // Starts spread evenly over the 2^32 states, each walked onto the cycle. They keep their
+    // order around it, since the spacing dwarfs the tail.
+    stretches = std::min(stretches, 1024u);
+    const Jump spacing = stepsJump((1ull << 32) / stretches);
+    std::vector<std::uint32_t> starts(stretches);
+    starts[0] = enterCycle(state);
+    std::uint32_t spread = starts[0];
+    for (unsigned i = 1; i < stretches; ++i) {
+        spread = jump(spread, spacing);
+        starts[i] = enterCycle(spread);
+    }
+
+    const std::uint64_t wanted = pickBits(picks);
+    std::vector<Stretch> walked(stretches);
+    std::vector<std::jthread> walkers;
+    for (unsigned i = 1; i < stretches; ++i) {
+        walkers.emplace_back(walkStretch, starts[i], starts[(i + 1) % stretches], wanted,
+                             std::ref(walked[i]));
+    }
+    walkStretch(starts[0], starts[1 % stretches], wanted, walked[0]);
+    walkers.clear();
+    return joinStretches(walked);
+}
+
+}  // namespace zelkpick

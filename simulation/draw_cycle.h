@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace zelkpick {
+
+// Every seed leads, after a tail of a few hundred draws, into one cycle of draws that takes
+// each of the 2^32 generator states once. A draw starting at state s takes c fractions and
+// the next draw starts at s stepped c times.
+struct CycleFacts {
+    std::int64_t length = 0;       // draws around the cycle
+    std::uint64_t fractions = 0;   // generator steps around the cycle
+    std::int64_t sixes = 0;        // draws of the cycle that match all the picks
+    std::int64_t longestWait = 0;  // most draws from one six to the next, around the cycle
+};
+
+// Draws per six around the cycle; absent when the cycle holds no six.
+std::optional<double> meanWait(const CycleFacts& facts);
+
+// One draw in integers, the same draw as drawNumbers makes from the same state.
+struct StateDraw {
+    std::uint64_t numbers = 0;  // bit n set for each number n drawn
+    std::uint32_t next = 0;     // the state the next draw starts from
+    std::uint32_t fractions = 0;
+};
+
+// The number a stepped state gives: 1 + int(46 * randomFraction) in integers, exact since
+// randomFraction is the top 31 bits of the state over 2^31.
+inline int stateNumber(std::uint32_t stepped) {
+    return 1 + static_cast<int>(((stepped & ~1u) * 46ull) >> 32);
+}
+
+StateDraw drawFromState(std::uint32_t state);
+
+// Bit n set for each distinct pick value n: a draw is a six when it holds all of them.
+std::uint64_t pickBits(const std::array<std::int16_t, 6>& picks);
+
+// Walks from the state into the cycle and once around it, in this many stretches at once
+// (0: one per core). The facts do not depend on the state or the number of stretches.
+CycleFacts walkDrawCycle(const std::array<std::int16_t, 6>& picks, std::uint32_t state,
+                         unsigned stretches = 0);
+
+}  // namespace zelkpick

@@ -1,0 +1,49 @@
+#include "simulation/report_format.h"
+
+#include <cstdio>
+
+namespace zelkpick {
+
+namespace {
+
+// Puts a comma between each group of three digits of the whole part of a formatted number.
+std::string groupDigits(const std::string& formatted) {
+    const std::size_t sign = !formatted.empty() && formatted[0] == '-' ? 1 : 0;
+    std::size_t wholeEnd = formatted.find('.');
+    if (wholeEnd == std::string::npos) wholeEnd = formatted.size();
+    std::string out = formatted.substr(0, sign);
+    for (std::size_t i = sign; i < wholeEnd; ++i) {
+        if (i > sign && (wholeEnd - i) % 3 == 0) out += ',';
+        out += formatted[i];
+    }
+    return out + formatted.substr(wholeEnd);
+}
+
+std::string counted(std::int64_t count, const char* singular, const char* plural) {
+    return groupedNumber(count) + " " + (count == 1 ? singular : plural);
+}
+
+}  // namespace
+
+std::string groupedNumber(std::int64_t value) {
+    return groupDigits(std::to_string(value));
+}
+
+std::string groupedDecimal(double value, int decimals) {
+    char text[512];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return groupDigits(text);
+}
+
+double yearsOfPlay(std::int64_t draws) {
+    return static_cast<double>(draws) / static_cast<double>(drawsPerYear);
+}
+
+std::string playTimeText(std::int64_t draws) {
+    const std::int64_t years = draws / drawsPerYear;
+    const std::string span =
+        years >= 1 ? counted(years, "year", "years") : counted((draws + 1) / 2, "week", "weeks");
+    return counted(draws, "draw", "draws") + ": " + span + " of two draws a week";
+}
+
+}  // namespace zelkpick

@@ -1,0 +1,134 @@
+#include "simulation/headless_report.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "simulation/report_fit.h"
+#include "simulation/report_format.h"
+
+namespace zelkpick {
+namespace {
+
+TEST(FitMatches, ChiSquareOverTheClassesExpectedFiveTimes) {
+    // 460 draws for 7 six times: 400 expected without a match, 60 with six; 390 and 70 seen.
+    const MatchFit sevens = fitMatches(matchOdds({7, 7, 7, 7, 7, 7}), 460, {0, 0, 0, 0, 0, 0, 70});
+    EXPECT_EQ(sevens.observed[0], 390);
+    EXPECT_DOUBLE_EQ(sevens.expected[6], 60.0);
+    EXPECT_EQ(sevens.degreesOfFreedom, 1);  // the empty classes 1 to 5 are left out
+    EXPECT_NEAR(sevens.chiSquare, 100.0 / 400 + 100.0 / 60, 1e-12);
+    EXPECT_NEAR(sevens.pValue, std::erfc(std::sqrt(sevens.chiSquare / 2)), 1e-12);
+
+    // 1000 draws for distinct picks: classes 4 to 6 are expected fewer than 5 times.
+    const MatchFit distinct =
+        fitMatches(matchOdds({1, 2, 3, 4, 5, 6}), 1000, {0, 420, 150, 25, 2, 0, 0});
+    EXPECT_EQ(distinct.observed[0], 403);
+    EXPECT_EQ(distinct.degreesOfFreedom, 3);
+    EXPECT_NEAR(distinct.chiSquare, 0.9311426071724631, 1e-12);
+    const double x = distinct.chiSquare;
+    const double pi = std::acos(-1.0);
+    EXPECT_NEAR(distinct.pValue,
+                std::erfc(std::sqrt(x / 2)) + std::sqrt(2 * x / pi) * std::exp(-x / 2), 1e-12);
+
+    const MatchFit few = fitMatches(matchOdds({1, 2, 3, 4, 5, 6}), 10, {0, 4, 1, 0, 0, 0, 0});
+    EXPECT_EQ(few.degreesOfFreedom, 0);
+}
+
+TEST(ReportFormat, GroupsThousandsAndCountsYearsOfPlay) {
+    struct Grouped {
+        std::int64_t value;
+        const char* text;
+    };
+    const Grouped numbers[] = {{0, "0"},
+                               {999, "999"},
+                               {1000, "1,000"},
+                               {9366819, "9,366,819"},
+                               {-1234567, "-1,234,567"},
+                               {4294967296, "4,294,967,296"}};
+    for (const Grouped& g : numbers)
+        EXPECT_EQ(groupedNumber(g.value), g.text);
+    EXPECT_EQ(groupedDecimal(380424.53363943513, 2), "380,424.53");
+    EXPECT_EQ(groupedDecimal(999.996, 2), "1,000.00");
+    EXPECT_EQ(groupedDecimal(-0.5, 1), "-0.5");
+
+    struct Play {
+        std::int64_t draws;
+        const char* text;
+    };
+    const Play plays[] = {
+        {9366819, "9,366,819 draws: 90,065 years of two draws a week"},
+        {104, "104 draws: 1 year of two draws a week"},
+        {103, "103 draws: 52 weeks of two draws a week"},
+        {1, "1 draw: 1 week of two draws a week"},
+        {2147483647, "2,147,483,647 draws: 20,648,881 years of two draws a week"},
+    };
+    for (const Play& p : plays)
+        EXPECT_EQ(playTimeText(p.draws), p.text);
+}
+
+HeadlessResult runToASix() {
+    HeadlessResult result;
+    result.picks = {5, 12, 33, 7, 41, 2};
+    result.runs = 928352;
+    result.tally = {0, 391555, 135552, 19409, 1183, 33, 1};
+    result.seconds = 0.1;
+    return result;
+}
+
+TEST(HeadlessJson, KeepsTheRunsFieldsFirstAndAddsTheFiguresOnOneLine) {
+    const std::string json = headlessJson(runToASix());
+    const std::string start =
+        "{\"picks\":[5,12,33,7,41,2],\"seed\":0,\"state\":0,\"runs\":928352,"
+        "\"tally\":[391555,135552,19409,1183,33,1],\"seconds\":0.1,\"runsPerSecond\":9283520,"
+        "\"stop\":\"six\",\"expected\":[";
+    EXPECT_EQ(json.substr(0, start.size()), start);
+    EXPECT_EQ(json.find('\n'), std::string::npos);
+    EXPECT_EQ(json.back(), '}');
+    std::size_t at = 0;
+    for (const char* field :
+         {"\"probability\":[0.4097847946031625", "\"chiSquare\":6.608", "\"degreesOfFreedom\":5",
+          "\"pValue\":0.251", "\"meanDrawsToSix\":9366819,", "\"sixWithin\":0.0943575",
+          "\"years\":8926.46"}) {
+        at = json.find(field, at);
+        EXPECT_NE(at, std::string::npos) << field;
+    }
+    EXPECT_EQ(json.find("\"cycle\""), std::string::npos);
+
+    HeadlessResult shortRun = runToASix();
+    shortRun.runs = 3;
+    shortRun.tally = {0, 1, 0, 0, 0, 0, 0};
+    CycleFacts cycle{675880434, 1ull << 32, 76, 41714989};
+    const std::string withCycle = headlessJson(shortRun, cycle);
+    EXPECT_NE(withCycle.find("\"chiSquare\":null,\"degreesOfFreedom\":0,\"pValue\":null"),
+              std::string::npos);
+    EXPECT_NE(withCycle.find(",\"cycle\":{\"length\":675880434,\"sixes\":76,\"meanWait\":"
+                             "8893163.6052631587,\"longestWait\":41714989,"
+                             "\"fractions\":4294967296}}"),
+              std::string::npos)
+        << withCycle;
+    cycle.sixes = 0;
+    EXPECT_NE(headlessJson(shortRun, cycle).find("\"meanWait\":null,\"longestWait\":null"),
+              std::string::npos);
+}
+
+TEST(HeadlessText, ShowsTheTableTheFitAndTheYears) {
+    const std::string text =
+        headlessText(runToASix(), CycleFacts{675880434, 1ull << 32, 76, 41714989});
+    for (const char* line :
+         {"                  observed           expected      probability\n",
+          "0 matches          380,619         380,424.53   0.409784794603\n",
+          "6 matches                1               0.10   0.000000106760\n",
+          "chi-square         6.6088 on 5 degrees of freedom\n", "p-value            0.2514\n",
+          "mean draws to six  9,366,819\n",
+          "six this soon      9.44% of runs have a six within 928,352 draws\n",
+          "years of play      928,352 draws: 8,926 years of two draws a week\n",
+          "draw cycle         675,880,434 draws from 4,294,967,296 generator states\n",
+          "sixes in cycle     76\n", "mean wait          8,893,163.61 draws between sixes\n",
+          "longest wait       41,714,989 draws: the longest run these picks allow\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    }
+}
+
+}  // namespace
+}  // namespace zelkpick
