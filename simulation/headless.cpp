@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "console/platform/tick_clock.h"
+#include "simulation/parallel_engine.h"
 #include "simulation/seeding.h"
 
 namespace zelkpick {
@@ -63,7 +64,7 @@ HeadlessResult runHeadless(const HeadlessOptions& options) {
         limits.stopAtSix = false;
     }
     const double start = monotonicSeconds();
-    result.stop = runDrawPasses(state, random, keyboard, limits);
+    result.stop = runDrawPassesParallel(state, random, keyboard, limits, options.threads);
     result.seconds = monotonicSeconds() - start;
     result.runs = state.runCount;
     result.tally = state.matchTally;

@@ -1,0 +1,73 @@
+#include <benchmark/benchmark.h>
+
+#include <csignal>
+
+#include "simulation/draw_engine.h"
+#include "simulation/draw_loop.h"
+#include "simulation/parallel_engine.h"
+
+namespace zelkpick {
+namespace {
+
+// Draws per second of each engine over fixed counts of draws (sixes tallied, not stopping),
+// from the state the previous iteration left, as a long headless run goes on.
+template <class Engine>
+void benchDraws(benchmark::State& bench, std::int64_t drawsPerIteration, Engine engine,
+                const volatile std::sig_atomic_t* keyWaiting = nullptr) {
+    SimulationState state;
+    state.picks = {1, 2, 3, 4, 5, 6};
+    RandomState random;
+    seedRandom(random, 42.0);
+    KeyboardState keyboard;
+    DrawLimits limits;
+    limits.stopAtSix = false;
+    limits.keyWaiting = keyWaiting;
+    std::int64_t draws = 0;
+    for (auto _ : bench) {
+        if (state.runCount > 2'000'000'000 - drawsPerIteration) state.runCount = 0;
+        const std::int64_t before = state.runCount;
+        limits.runLimit = before + drawsPerIteration;
+        benchmark::DoNotOptimize(engine(state, random, keyboard, limits));
+        draws += state.runCount - before;
+    }
+    bench.SetItemsProcessed(draws);
+    bench.SetLabel(fastEngineName());
+}
+
+void literalLoop(benchmark::State& bench) {
+    benchDraws(bench, 1'000'000, runDrawPasses);
+}
+
+void fastOneThread(benchmark::State& bench) {
+    benchDraws(bench, 20'000'000, runDrawPassesFast);
+}
+
+// The interactive loop's form: a key word looked at once per batch, never set.
+void fastWithKeyWord(benchmark::State& bench) {
+    static volatile std::sig_atomic_t keyWaiting = 0;
+    benchDraws(bench, 20'000'000, runDrawPassesFast, &keyWaiting);
+}
+
+void parallelThreads(benchmark::State& bench) {
+    const auto threads = static_cast<unsigned>(bench.range(0));
+    benchDraws(bench, 25'000'000 * threads,
+               [threads](SimulationState& state, RandomState& random, KeyboardState& keyboard,
+                         const DrawLimits& limits) {
+                   return runDrawPassesParallel(state, random, keyboard, limits, threads);
+               });
+}
+
+BENCHMARK(literalLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(fastOneThread)->Unit(benchmark::kMillisecond);
+BENCHMARK(fastWithKeyWord)->Unit(benchmark::kMillisecond);
+BENCHMARK(parallelThreads)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(15)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+}  // namespace zelkpick
