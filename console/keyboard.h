@@ -32,4 +32,23 @@ void writeErrorReport(ConsoleState& console, const RuntimeError& error);
 // the cursor is put back and the terminal given back as it was found.
 [[noreturn]] void endProgram();
 
+// The keyboard of a run, for as long as the object lives: Ctrl+C is the break key and sets
+// keyboard.breakRequested, and the terminal's keys are read into the keyboard queue as they
+// arrive. The destructor puts the previous Ctrl+C handler back and discards the keys that
+// still wait. Made before the terminal session and so ended after it, Ctrl+C cannot stop the
+// program while the terminal is being given back.
+class KeyboardInput {
+  public:
+    explicit KeyboardInput(KeyboardState& keyboard);
+    ~KeyboardInput() noexcept;
+    KeyboardInput(const KeyboardInput&) = delete;
+    KeyboardInput& operator=(const KeyboardInput&) = delete;
+
+    // False when standard input is not a terminal: no key will come.
+    bool readsTerminal() const { return readsTerminal_; }
+
+  private:
+    bool readsTerminal_ = false;
+};
+
 }  // namespace zelkpick

@@ -2,13 +2,61 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
-
+#include <map>
 #include <thread>
 
+#include "console/keyboard.h"
+#include "console/platform/terminal_session.h"
 #include "simulation/headless.h"
 #include "simulation/headless_report.h"
+#include "simulation/program.h"
 
 using namespace zelkpick;
+
+namespace {
+
+// The interactive program on the terminal. Every way it stops comes back here: the end after a
+// six or the break key as ProgramEnd, a run-time error as RuntimeError, reported on the screen.
+int runInteractive(const ProgramOptions& options) {
+    if (const auto problem = terminalProblem()) {
+        std::fprintf(stderr, "zelkpick: %s\n", problem->c_str());
+        return 1;
+    }
+    SimulationState state;
+    ConsoleState console;
+    KeyboardState keyboard;
+    RandomState random;
+    // The keyboard outlives the terminal session, so that the break key cannot stop the program
+    // while the terminal is being given back.
+    const KeyboardInput keyboardInput(keyboard);
+    TerminalSession session;
+    int status = 0;
+    try {
+        runProgram(state, console, keyboard, random, options);
+    } catch (const ProgramEnd& end) {
+        status = end.exitStatus;
+    } catch (const RuntimeError& error) {
+        writeErrorReport(console, error);
+        status = error.number;
+    }
+    session.end({console.cursorRow, console.cursorColumn, console.cursorShown});
+    return status;
+}
+
+int runHeadlessCommand(const std::string& picksText, const HeadlessOptions& options,
+                       const ReportOptions& report) {
+    const PicksParse parsed = parsePicks(picksText);
+    if (!parsed.picks) {
+        std::fprintf(stderr, "zelkpick: --picks: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    HeadlessOptions run = options;
+    run.picks = *parsed.picks;
+    std::cout << headlessReport(runHeadless(run), report);
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{
@@ -17,35 +65,35 @@ int main(int argc, char** argv) {
         "zelkpick"};
     app.set_version_flag("--version", "zelkpick " ZELKPICK_VERSION);
     std::string picksText;
-    std::optional<double> seed;
-    std::optional<std::int32_t> draws;
-    bool json = false;
-    bool cycle = false;
-    unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    ProgramOptions program;
+    HeadlessOptions headless;
+    headless.threads = std::max(1u, std::thread::hardware_concurrency());
+    ReportOptions report;
+    app.add_option("--seed", program.seed,
+                   "Seed the generator with this real instead of the time of day");
+    app.add_option("--engine", program.engine, "Draw engine: fast (default) or literal")
+        ->transform(CLI::CheckedTransformer(
+            std::map<std::string, DrawEngine>{{"fast", DrawEngine::fast},
+                                              {"literal", DrawEngine::literal}},
+            CLI::ignore_case));
     auto* picksOption = app.add_option("--picks", picksText,
                                        "Run headless with these six picks, e.g. 5,12,33,7,41,2");
-    app.add_option("--seed", seed, "Seed the generator with this real instead of the time of day");
-    app.add_option("--draws", draws, "Headless: make exactly N draws, not stopping at a six")
+    app.add_option("--draws", headless.draws,
+                   "Headless: make exactly N draws, not stopping at a six")
         ->check(CLI::Range(1, 2147483647))
         ->needs(picksOption);
-    app.add_flag("--json", json, "Headless: print the result as one JSON line")->needs(picksOption);
-    app.add_option("--threads", threads, "Headless: draw threads (default: the number of cores)")
+    app.add_option("--threads", headless.threads,
+                   "Headless: draw threads (default: the number of cores)")
         ->check(CLI::Range(1u, 1024u))
         ->needs(picksOption);
-    app.add_flag("--cycle", cycle, "Headless: also walk the generator's whole draw cycle")
+    app.add_flag("--json", report.json, "Headless: print the result as one JSON line")
+        ->needs(picksOption);
+    app.add_flag("--cycle", report.cycle, "Headless: also walk the generator's whole draw cycle")
         ->needs(picksOption);
     CLI11_PARSE(app, argc, argv);
 
-    if (picksOption->count() == 0) {
-        std::fprintf(stderr, "zelkpick: the interactive program is not built yet; use --picks\n");
-        return 1;
-    }
-    const PicksParse parsed = parsePicks(picksText);
-    if (!parsed.picks) {
-        std::fprintf(stderr, "zelkpick: --picks: %s\n", parsed.error.c_str());
-        return 2;
-    }
-    const HeadlessResult result = runHeadless({*parsed.picks, seed, draws, threads});
-    std::cout << headlessReport(result, {json, cycle});
-    return 0;
+    if (picksOption->count() == 0) return runInteractive(program);
+    headless.seed = program.seed;
+    report.threads = headless.threads;
+    return runHeadlessCommand(picksText, headless, report);
 }

@@ -3,6 +3,7 @@
 #include "console/format.h"
 #include "console/keyboard.h"
 #include "console/platform/attention.h"
+#include "simulation/draw_engine.h"
 #include "simulation/draw_loop.h"
 #include "simulation/number_entry.h"
 #include "simulation/seeding.h"
@@ -11,13 +12,23 @@
 
 namespace zelkpick {
 
+namespace {
+
+DrawStop runDraws(SimulationState& state, RandomState& random, KeyboardState& keyboard,
+                  const DrawLimits& limits, DrawEngine engine) {
+    return engine == DrawEngine::literal ? runDrawPasses(state, random, keyboard, limits)
+                                         : runDrawPassesFast(state, random, keyboard, limits);
+}
+
+}  // namespace
+
 void runDrawLoop(SimulationState& state, ConsoleState& console, KeyboardState& keyboard,
-                 RandomState& random) {
+                 RandomState& random, DrawEngine engine) {
     // The passes run on until one with matches finds something waiting: only such passes poll.
     DrawLimits limits;
     limits.keyWaiting = &platformAttention;
     for (;;) {
-        if (runDrawPasses(state, random, keyboard, limits) == DrawStop::six) {
+        if (runDraws(state, random, keyboard, limits, engine) == DrawStop::six) {
             showWinnerBanner(console, keyboard);
             refreshPanel(state, console, keyboard);
             endProgram();
@@ -28,11 +39,11 @@ void runDrawLoop(SimulationState& state, ConsoleState& console, KeyboardState& k
 }
 
 void runProgram(SimulationState& state, ConsoleState& console, KeyboardState& keyboard,
-                RandomState& random, std::optional<double> seed) {
+                RandomState& random, const ProgramOptions& options) {
     enterNumbers(state, console, keyboard);
     drawSimulationScreen(state, console, keyboard);
-    seedAndResetClock(random, keyboard, seed);
-    runDrawLoop(state, console, keyboard, random);
+    seedAndResetClock(random, keyboard, options.seed);
+    runDrawLoop(state, console, keyboard, random, options.engine);
 }
 
 }  // namespace zelkpick

@@ -9,15 +9,23 @@
 
 namespace zelkpick {
 
+// Which implementation makes the draws: both make exactly the same ones.
+enum class DrawEngine { fast, literal };
+
+struct ProgramOptions {
+    // The generator starts from this instead of the time of day, so a run can be repeated.
+    std::optional<double> seed;
+    DrawEngine engine = DrawEngine::fast;
+};
+
 // The program's main sequence: number entry, the simulation screen, seeding and the clock
 // reset, then the draw loop until a draw matches all six. Ends by ProgramEnd or RuntimeError.
-// With a seed the generator starts from it instead of the time of day, so a run can be repeated.
 [[noreturn]] void runProgram(SimulationState& state, ConsoleState& console, KeyboardState& keyboard,
-                             RandomState& random, std::optional<double> seed);
+                             RandomState& random, const ProgramOptions& options);
 
 // The draw loop alone, on the simulation screen: D refreshes the panel; after a six the winner
 // banner, the last refresh and the end.
 [[noreturn]] void runDrawLoop(SimulationState& state, ConsoleState& console,
-                              KeyboardState& keyboard, RandomState& random);
+                              KeyboardState& keyboard, RandomState& random, DrawEngine engine);
 
 }  // namespace zelkpick

@@ -1,0 +1,43 @@
+#include "console/bell.h"
+
+#include <algorithm>
+
+#include "console/platform/tick_clock.h"
+#include "console/platform/tone_player.h"
+
+namespace zelkpick {
+
+namespace {
+
+// Forgets the tones that have begun by the given time.
+void dropBegunTones(ToneQueue& queue, double seconds) {
+    while (queue.count > 0 && queue.startSeconds[queue.first] <= seconds) {
+        queue.first = (queue.first + 1) % ToneQueue::capacity;
+        --queue.count;
+    }
+}
+
+}  // namespace
+
+ToneBooking bookTone(ToneQueue& queue, double nowSeconds) {
+    dropBegunTones(queue, nowSeconds);
+    double readySeconds = nowSeconds;
+    if (queue.count == ToneQueue::capacity) {
+        readySeconds = queue.startSeconds[queue.first];
+        dropBegunTones(queue, readySeconds);
+    }
+    const double startSeconds = std::max(readySeconds, queue.endSeconds);
+    queue.startSeconds[(queue.first + queue.count) % ToneQueue::capacity] = startSeconds;
+    ++queue.count;
+    queue.endSeconds = startSeconds + bellToneSeconds;
+    return {startSeconds, readySeconds};
+}
+
+void soundBell(ToneQueue& queue) {
+    const double nowSeconds = monotonicSeconds();
+    const ToneBooking booking = bookTone(queue, nowSeconds);
+    if (booking.readySeconds > nowSeconds) pauseSeconds(booking.readySeconds - nowSeconds);
+    playBellTone(booking.startSeconds);
+}
+
+}  // namespace zelkpick

@@ -1,0 +1,77 @@
+# Sourced by the end-to-end tests: a private tmux server with one 80x25 pane, and helpers to
+# read what a person would see in it.
+e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+tmux_server="zelkpick-e2e-$$-$RANDOM"
+work_dir=$(mktemp -d)
+
+tm() { tmux -L "$tmux_server" "$@"; }
+
+e2e_cleanup() {
+    tm kill-server 2>/dev/null || true
+    rm -rf "$work_dir"
+}
+trap e2e_cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    echo "--- screen:" >&2
+    tm capture-pane -p -N -t main 2>/dev/null | sed 's/^/|/' >&2 || true
+    exit 1
+}
+
+# Starts a shell in an 80x25 pane that announces 24-bit colour; escape-time 0 so that a lone
+# Esc reaches the program at once.
+tmux_start() {
+    tm -f /dev/null new-session -d -s main -x 80 -y 25 -e COLORTERM=truecolor -e NO_COLOR= \
+        "env PS1='$ ' bash --norc --noprofile"
+    tm set -g status off
+    tm set -s escape-time 0
+    tm resize-window -t main -x 80 -y 25 2>/dev/null || true
+}
+
+# A new server and pane for the next scene, forgetting the last one's status and modes.
+fresh_pane() {
+    tm kill-server 2>/dev/null || true
+    rm -f "$work_dir"/status "$work_dir"/stty.* "$work_dir"/capture
+    tmux_start
+}
+
+# Runs a command line in the pane, keeping the terminal modes before and after and the exit
+# status in files, then keeps the pane's screen as the program left it.
+run_in_pane() {
+    tm send-keys -t main "clear; stty -g > $work_dir/stty.before; $*; echo \$? > $work_dir/status; stty -g > $work_dir/stty.after; sleep 60" Enter
+}
+
+screen_text() { tm capture-pane -p -N -t main; }
+capture() { tm capture-pane -p -e -N -t main > "$work_dir/capture"; }
+row_text() { python3 "$e2e_dir/screen_cells.py" "$work_dir/capture" text "$@"; }
+cell_colour() { python3 "$e2e_dir/screen_cells.py" "$work_dir/capture" colour "$@"; }
+row_colours() { python3 "$e2e_dir/screen_cells.py" "$work_dir/capture" colours "$@"; }
+cursor() { tm display-message -p -t main '#{cursor_x} #{cursor_y} #{cursor_flag}'; }
+
+# Waits until the pane shows the text (a fixed string), at most the given seconds.
+wait_for_text() {
+    local text=$1 limit=${2:-10} waited=0
+    until screen_text | grep -qF -- "$text"; do
+        sleep 0.1
+        waited=$((waited + 1))
+        [ "$waited" -le $((limit * 10)) ] || fail "timed out waiting for '$text'"
+    done
+}
+
+# Waits until the program in the pane has ended and left its exit status.
+wait_for_exit() {
+    local limit=${1:-20} waited=0
+    until [ -s "$work_dir/status" ] && [ -s "$work_dir/stty.after" ]; do
+        sleep 0.1
+        waited=$((waited + 1))
+        [ "$waited" -le $((limit * 10)) ] || fail "timed out waiting for the program to end"
+    done
+}
+
+exit_status() { cat "$work_dir/status"; }
+modes_restored() { cmp -s "$work_dir/stty.before" "$work_dir/stty.after"; }
+
+expect_eq() {
+    [ "$1" = "$2" ] || fail "$3: got '$1', expected '$2'"
+}
