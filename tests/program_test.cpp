@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/platform/attention.h"
+#include "console/platform/keyboard_input.h"
+#include "simulation/number_entry.h"
+#include "simulation/program.h"
+#include "simulation/seeding.h"
+#include "simulation/simulation_screen.h"
+
+namespace zelkpick {
+namespace {
+
+class ProgramTest : public ::testing::Test {
+  protected:
+    void SetUp() override { forgetKeys(); }
+    void TearDown() override { forgetKeys(); }
+    static void forgetKeys() {
+        discardWaitingKeys();
+        platformAttention = 0;
+    }
+    Text rowText(int row, int first, int last) const {
+        Text text;
+        for (int column = first; column <= last; ++column) {
+            text += static_cast<char>(console.cells[cellIndex(row, column)].character);
+        }
+        return text;
+    }
+
+    SimulationState state;
+    ConsoleState console;
+    KeyboardState keyboard;
+    RandomState random;
+};
+
+TEST_F(ProgramTest, NumberEntryRefusesWhatIsNotAPickAndAsksAgainTwoRowsLower) {
+    // 47, the empty line and a number too large for a pick are refused; 46.5 and &H2E are 46;
+    // 2.5 is 2; a repeated number is taken as it is.
+    injectKeyBytes("47\r\r1E5\r46.5\r&H2E\r2.5\r7\r7\r9\r");
+    enterNumbers(state, console, keyboard);
+    const std::array<std::int16_t, 6> picks = {46, 46, 2, 7, 7, 9};
+    EXPECT_EQ(state.picks, picks);
+    EXPECT_EQ(keyboard.pendingError, 0);
+    EXPECT_EQ(rowText(2, 1, 28), "INPUT 6 NUMBERS FROM 1 TO 46");
+    EXPECT_EQ(rowText(4, 1, 17), "INPUT# 1     ? 47");
+    EXPECT_EQ(rowText(6, 1, 16), "INPUT# 1     ?  ");
+    EXPECT_EQ(rowText(8, 1, 18), "INPUT# 1     ? 1E5");
+    EXPECT_EQ(rowText(10, 1, 19), "INPUT# 1     ? 46.5");
+    EXPECT_EQ(rowText(12, 1, 19), "INPUT# 2     ? &H2E");
+    EXPECT_EQ(rowText(20, 1, 16), "INPUT# 6     ? 9");
+    EXPECT_EQ(console.cursorRow, 21);
+    EXPECT_EQ(rowText(5, 1, 80), Text(80, ' '));
+    EXPECT_EQ(console.attribute, attributeGreyOnBlue);
+    EXPECT_GT(console.toneQueue.endSeconds, 0.0);  // the refusals rang the bell
+}
+
+TEST_F(ProgramTest, BothEnginesRunToTheSameSixAndEndUnderTheWinnerBanner) {
+    for (const DrawEngine engine : {DrawEngine::fast, DrawEngine::literal}) {
+        state = SimulationState{};
+        state.picks = {5, 12, 33, 7, 41, 2};
+        drawSimulationScreen(state, console, keyboard);
+        seedAndResetClock(random, keyboard, 0.0);
+        injectKeyBytes("d");  // typed ahead: taken by the first pass with a match
+        EXPECT_THROW(runDrawLoop(state, console, keyboard, random, engine), ProgramEnd);
+        EXPECT_EQ(state.lastKey, "d");
+        EXPECT_EQ(state.runCount, 928352);
+        EXPECT_EQ(state.matchTally[6], 1);
+        EXPECT_EQ(rowText(9, 21, 60), winnerBanner);
+        EXPECT_EQ(rowText(19, 50, 57), " 928352 ");
+        EXPECT_EQ(rowText(16, 50, 52), " 1 ");
+        EXPECT_GT(state.secondsNow, 0.0f);
+    }
+}
+
+}  // namespace
+}  // namespace zelkpick
