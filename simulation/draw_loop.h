@@ -23,6 +23,10 @@ struct DrawLimits {
 
 enum class DrawStop { six, keyWaiting, runLimit };
 
+// Which implementation makes the draws: both make exactly the same ones. The literal loop is
+// the readable reference; the fast engine is what the program runs by default.
+enum class DrawEngine { fast, literal };
+
 // Step 1 of a pass: one more draw; error 6 when runCount would pass 2^31 - 1.
 void countRun(SimulationState& state, KeyboardState& keyboard);
 

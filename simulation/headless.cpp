@@ -64,7 +64,9 @@ HeadlessResult runHeadless(const HeadlessOptions& options) {
         limits.stopAtSix = false;
     }
     const double start = monotonicSeconds();
-    result.stop = runDrawPassesParallel(state, random, keyboard, limits, options.threads);
+    result.stop = options.engine == DrawEngine::literal
+                      ? runDrawPasses(state, random, keyboard, limits)
+                      : runDrawPassesParallel(state, random, keyboard, limits, options.threads);
     result.seconds = monotonicSeconds() - start;
     result.runs = state.runCount;
     result.tally = state.matchTally;

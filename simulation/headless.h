@@ -20,9 +20,10 @@ PicksParse parsePicks(const std::string& text);
 
 struct HeadlessOptions {
     Picks picks{};
-    std::optional<double> seed;         // the time of day when absent
-    std::optional<std::int32_t> draws;  // run to the first six when absent
-    unsigned threads = 1;               // draw threads; the results are the same for every count
+    std::optional<double> seed;            // the time of day when absent
+    std::optional<std::int32_t> draws;     // run to the first six when absent
+    unsigned threads = 1;                  // draw threads; the results are the same for every count
+    DrawEngine engine = DrawEngine::fast;  // the literal loop runs on one thread
 };
 
 struct HeadlessResult {

@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
 
     if (picksOption->count() == 0) return runInteractive(program);
     headless.seed = program.seed;
+    headless.engine = program.engine;
     report.threads = headless.threads;
     return runHeadlessCommand(picksText, headless, report);
 }

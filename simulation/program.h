@@ -5,12 +5,10 @@
 #include "console/clock_random.h"
 #include "console/keyboard_state.h"
 #include "console/screen.h"
+#include "simulation/draw_loop.h"
 #include "simulation/simulation_state.h"
 
 namespace zelkpick {
-
-// Which implementation makes the draws: both make exactly the same ones.
-enum class DrawEngine { fast, literal };
 
 struct ProgramOptions {
     // The generator starts from this instead of the time of day, so a run can be repeated.

@@ -23,4 +23,9 @@ expected='{"picks":[5,12,33,7,41,2],"seed":0,"state":0,"runs":928352,"tally":[39
 
 drawn=$("$zelkpick" --seed 42 --picks 1,2,3,4,5,6 --draws 1000 --json)
 [[ "$drawn" == *'"runs":1000,'* && "$drawn" == *'"stop":"draws"'* ]] || fail "--draws: $drawn"
+# The engines and thread counts make the same draws.
+figures() { "$zelkpick" --seed 7 --picks 7,7,1,2,3,46 --draws 3000000 --json "$@" | sed 's/,"seconds".*//'; }
+reference=$(figures --engine literal)
+[ "$(figures --threads 1)" = "$reference" ] || fail "fast engine differs from the literal loop"
+[ "$(figures --threads 4)" = "$reference" ] || fail "four threads differ from the literal loop"
 echo "cli: all passed"
