@@ -11,8 +11,8 @@ namespace zelkpick {
 namespace {
 
 // Headless runs look at no key, so they take long batches; with a key word the batch is short
-// enough that a waiting key is seen within some microseconds.
-constexpr std::int64_t keyBatchDraws = 4096;
+// enough that a waiting key is seen within a few tens of microseconds.
+constexpr std::int64_t keyBatchDraws = 16384;
 constexpr std::int64_t longBatchDraws = std::int64_t{1} << 24;
 
 // drawn, matchCount and the loop indexes exactly as the literal pass leaves them.
@@ -105,8 +105,8 @@ DrawStop runDrawPassesFast(SimulationState& state, RandomState& random, Keyboard
 
 DrawKernel fastDrawKernel() {
     static const DrawKernel chosen = [] {
-        const DrawKernel simd = simdDrawKernel();
-        return simd != nullptr ? simd : scalarPopcountDrawKernel();
+        const DrawKernel chained = chainedDrawKernel();
+        return chained != nullptr ? chained : scalarPopcountDrawKernel();
     }();
     return chosen;
 }
@@ -114,7 +114,7 @@ DrawKernel fastDrawKernel() {
 const char* fastEngineName() {
     const DrawKernel kernel = fastDrawKernel();
     if (kernel == portableDrawKernel) return "portable";
-    return kernel == simdDrawKernel() ? "avx2" : "popcount";
+    return kernel == chainedDrawKernel() ? "avx2" : "popcount";
 }
 
 }  // namespace zelkpick

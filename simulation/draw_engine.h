@@ -32,8 +32,8 @@ std::uint32_t jumpState(std::uint32_t state, std::uint64_t steps);
 
 // The same passes as runDrawPasses, with the same stops, errors and final state (runCount,
 // matchTally, the generator state, drawn and matchCount of the last pass), made by the fastest
-// engine this processor runs. One thread. A waiting key is looked for once per batch of a few
-// hundred draws; once seen, the run ends at the next pass with one to five matches.
+// engine this processor runs. One thread. A waiting key is looked for once per batch of some
+// thousand draws; once seen, the run ends at the next pass with one to five matches.
 DrawStop runDrawPassesFast(SimulationState& state, RandomState& random, KeyboardState& keyboard,
                            const DrawLimits& limits);
 

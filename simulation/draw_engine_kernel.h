@@ -30,6 +30,9 @@ DrawKernel fastDrawKernel();
 DrawKernel scalarPopcountDrawKernel();
 // The vector kernel when the processor has AVX2 and BMI2, else null.
 DrawKernel simdDrawKernel();
+// The vector kernel whose blocks are walked by four interleaved chains, joined where they meet,
+// when the processor has AVX2 and BMI2, else null.
+DrawKernel chainedDrawKernel();
 
 // One draw from `state`: the match count, the fractions taken and the number set.
 struct OneDraw {

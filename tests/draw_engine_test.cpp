@@ -162,19 +162,23 @@ std::vector<std::uint32_t> testSeeds(int count) {
 TEST(DrawKernels, AllMakeTheSameDraws) {
     std::vector<DrawKernel> kernels = {portableDrawKernel, scalarPopcountDrawKernel()};
     if (simdDrawKernel() != nullptr) kernels.push_back(simdDrawKernel());
+    if (chainedDrawKernel() != nullptr) kernels.push_back(chainedDrawKernel());
+    // Batches shorter and longer than a block, and one of many blocks, each going on from the
+    // last: blocks walked whole, blocks ending a batch and blocks walked again for a six.
+    const std::int64_t batches[] = {1, 997, 1994, 2991, slowBuild ? 8000 : 30000};
     for (const Picks6& picks : pickSets) {
         const PickMasks masks = pickMasks(picks);
         for (const std::uint32_t seed : testSeeds(slowBuild ? 10 : 40)) {
             for (const bool stopAtSix : {false, true}) {
                 EngineRun expected;
                 expected.state = seed;
-                for (int batch = 1; batch <= 5; ++batch)
-                    portableDrawKernel(expected, masks, batch * 997, stopAtSix);
+                for (const std::int64_t draws : batches)
+                    portableDrawKernel(expected, masks, draws, stopAtSix);
                 for (const DrawKernel kernel : kernels) {
                     EngineRun run;
                     run.state = seed;
-                    for (int batch = 1; batch <= 5; ++batch)
-                        kernel(run, masks, batch * 997, stopAtSix);
+                    for (const std::int64_t draws : batches)
+                        kernel(run, masks, draws, stopAtSix);
                     ASSERT_EQ(run.state, expected.state) << seed;
                     ASSERT_EQ(run.lastDrawStart, expected.lastDrawStart) << seed;
                     ASSERT_EQ(run.fractions, expected.fractions) << seed;

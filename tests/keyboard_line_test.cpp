@@ -3,8 +3,8 @@
 #include <string>
 
 #include "console/keyboard.h"
-#include "console/platform/attention.h"
 #include "console/platform/keyboard_input.h"
+#include "tests/screen_reading.h"
 
 namespace zelkpick {
 namespace {
@@ -15,66 +15,38 @@ const Text prompt = "    ";
 const std::string backspace = "\x7f";
 const std::string left = "\x1b[D";
 
-class LineEditTest : public ::testing::Test {
+class LineEditTest : public WaitingKeysForgotten {
   protected:
-    void SetUp() override { forgetKeys(); }
-    void TearDown() override { forgetKeys(); }
-    static void forgetKeys() {
-        discardWaitingKeys();
-        platformAttention = 0;
-    }
-
-    std::string row(int r) const {
-        std::string text;
-        for (int c = 1; c <= screenColumns; ++c) {
-            text += static_cast<char>(console.cells[cellIndex(r, c)].character);
-        }
-        return text;
-    }
-    void fillRow(int r, char character) {
-        for (int c = 1; c <= screenColumns; ++c) {
-            console.cells[cellIndex(r, c)] = {static_cast<std::uint8_t>(character), 0x07};
-        }
-    }
-    void placeCursor(int r, int c) {
-        console.cursorRow = static_cast<std::int16_t>(r);
-        console.cursorColumn = static_cast<std::int16_t>(c);
-    }
-    void expectCursor(int r, int c) const {
-        EXPECT_EQ(console.cursorRow, r);
-        EXPECT_EQ(console.cursorColumn, c);
-    }
-
     ConsoleState console;
     KeyboardState keyboard;
 };
 
 TEST_F(LineEditTest, CorrectionsEraseTheirCellsAndTheValueIsTheNumberAtTheStart) {
     console.attribute = attributeGreyOnBlue;
-    fillRow(1, '.');
+    fillRow(console, 1, '.');
     // 1 2, Backspace, 3, Left arrow, 4, a blank, 9 9 and two Backspaces.
     injectKeyBytes("12" + backspace + "3" + left + "4 99" + backspace + backspace + "\r");
     EXPECT_EQ(readNumber(console, keyboard, prompt), 14);
     EXPECT_EQ(keyboard.typedLine, "14 ");
-    EXPECT_EQ(row(1), "    ? 14   " + std::string(69, '.'));
+    EXPECT_EQ(rowText(console, 1), "    ? 14   " + std::string(69, '.'));
     // Erased cells are blanks in the current colours.
     EXPECT_EQ(console.cells[cellIndex(1, 11)].attribute, attributeGreyOnBlue);
     EXPECT_EQ(console.cells[cellIndex(1, 12)].attribute, attributeGreyOnBlack);
-    expectCursor(2, 1);
+    expectCursor(console, 2, 1);
     EXPECT_FALSE(console.cursorShown);
 }
 
 TEST_F(LineEditTest, EscErasesTheWholeLineLastCharacterFirst) {
-    fillRow(1, '.');
+    fillRow(console, 1, '.');
     injectKeyBytes("4.6E1");
     injectKey(escKey);
     injectKeyBytes("7\r");
     EXPECT_EQ(readNumber(console, keyboard, prompt), 7);
-    EXPECT_EQ(row(1), "    ? 7    " + std::string(69, '.'));
+    EXPECT_EQ(rowText(console, 1), "    ? 7    " + std::string(69, '.'));
 }
 
 TEST_F(LineEditTest, IgnoredKeysWriteNothing) {
-    fillRow(1, '.');
+    fillRow(console, 1, '.');
     injectKey(escKey);                                     // on an empty line: Esc,
     injectKeyBytes(backspace + left);                      // Backspace and Left arrow
     injectKeyBytes("\t\x01\x1b[3~");                       // Tab, Ctrl+A, Delete
@@ -84,7 +56,7 @@ TEST_F(LineEditTest, IgnoredKeysWriteNothing) {
     injectKeyBytes("8\r");
     EXPECT_EQ(readNumber(console, keyboard, prompt), 8);
     EXPECT_EQ(keyboard.typedLine, "8");
-    EXPECT_EQ(row(1), "    ? 8" + std::string(73, '.'));
+    EXPECT_EQ(rowText(console, 1), "    ? 8" + std::string(73, '.'));
 }
 
 TEST_F(LineEditTest, TheLineTakesNoMoreThan255CharactersButStillEdits) {
@@ -94,8 +66,8 @@ TEST_F(LineEditTest, TheLineTakesNoMoreThan255CharactersButStillEdits) {
     EXPECT_EQ(keyboard.typedLine, std::string(254, '9') + "5");
     EXPECT_EQ(console.toneQueue.count, 0u);  // refused silently
     // Six prompt characters and 255 typed ones end at row 4, column 21.
-    EXPECT_EQ(row(4).substr(0, 22), std::string(20, '9') + "5 ");
-    expectCursor(5, 1);
+    EXPECT_EQ(rowText(console, 4).substr(0, 22), std::string(20, '9') + "5 ");
+    expectCursor(console, 5, 1);
 }
 
 // A line that passes column 80 goes on at the next row; erasing goes back across the wrap. On
@@ -108,15 +80,15 @@ TEST_F(LineEditTest, ErasingGoesBackAcrossAWrappedRow) {
     for (const Case c : {Case{3, 3}, Case{24, 23}}) {
         SCOPED_TRACE(c.startRow);
         console = ConsoleState{};
-        fillRow(c.startRow, '.');
-        placeCursor(c.startRow, 75);
+        fillRow(console, c.startRow, '.');
+        placeCursor(console, c.startRow, 75);
         // "? " fills columns 75-76, a-d columns 77-80, e wraps; two Backspaces cross back.
         injectKeyBytes("abcde" + backspace + backspace + backspace + "X\r");
         readNumber(console, keyboard, "");
         EXPECT_EQ(keyboard.typedLine, "abX");
-        EXPECT_EQ(row(c.lineRow).substr(70), "....? abX ");
-        EXPECT_EQ(row(c.lineRow + 1), std::string(80, ' '));
-        expectCursor(c.lineRow + 1, 1);
+        EXPECT_EQ(rowText(console, c.lineRow).substr(70), "....? abX ");
+        EXPECT_EQ(rowText(console, c.lineRow + 1), std::string(80, ' '));
+        expectCursor(console, c.lineRow + 1, 1);
     }
 }
 
@@ -125,8 +97,8 @@ TEST_F(LineEditTest, KeysTypedAheadAreTakenInOrder) {
     injectKeyBytes("2\r-7\r");
     EXPECT_EQ(readNumber(console, keyboard, prompt), 42);
     EXPECT_EQ(readNumber(console, keyboard, prompt), -7);
-    EXPECT_EQ(row(1).substr(0, 8), "    ? 42");
-    EXPECT_EQ(row(2).substr(0, 8), "    ? -7");
+    EXPECT_EQ(rowText(console, 1).substr(0, 8), "    ? 42");
+    EXPECT_EQ(rowText(console, 2).substr(0, 8), "    ? -7");
 }
 
 TEST_F(LineEditTest, TheCursorIsShownOnlyWhileTheLineIsTyped) {

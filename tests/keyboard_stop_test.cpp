@@ -5,27 +5,13 @@
 #include "console/keyboard.h"
 #include "console/platform/attention.h"
 #include "console/platform/keyboard_input.h"
+#include "tests/screen_reading.h"
 
 namespace zelkpick {
 namespace {
 
-class KeyboardStopTest : public ::testing::Test {
+class KeyboardStopTest : public WaitingKeysForgotten {
   protected:
-    void SetUp() override { forgetKeys(); }
-    void TearDown() override { forgetKeys(); }
-    static void forgetKeys() {
-        discardWaitingKeys();
-        platformAttention = 0;
-    }
-
-    std::string rowText(int row, int from, int count) const {
-        std::string text;
-        for (int c = from; c < from + count; ++c) {
-            text += static_cast<char>(console.cells[cellIndex(row, c)].character);
-        }
-        return text;
-    }
-
     ConsoleState console;
     KeyboardState keyboard;
 };
@@ -90,7 +76,7 @@ TEST_F(KeyboardStopTest, BreakDuringNumberEntryEndsBeforeAnyKeyIsTaken) {
     injectKeyBytes("12\r");
     keyboard.breakRequested = 1;
     EXPECT_THROW(readNumber(console, keyboard, "    "), ProgramEnd);
-    EXPECT_EQ(rowText(1, 1, 8), "    ?   ");  // the prompt only; the keys were discarded
+    EXPECT_EQ(rowText(console, 1, 1, 8), "    ?   ");  // the prompt only; the keys were discarded
     injectKeyBytes("9\r");
     EXPECT_EQ(readNumber(console, keyboard, "    "), 9);
 }
@@ -122,20 +108,18 @@ TEST_F(KeyboardStopTest, TheErrorReportIsOneLineInLightGreyOnBlack) {
         for (Cell& cell : console.cells)
             cell = {'#', attributeGreyOnRed};
         console.attribute = attributeGreyOnRed;
-        console.cursorRow = static_cast<std::int16_t>(c.cursorRow);
-        console.cursorColumn = 30;
+        placeCursor(console, c.cursorRow, 30);
         writeErrorReport(console, c.error);
         const int length = static_cast<int>(c.text.size());
-        EXPECT_EQ(rowText(c.reportRow, 1, length + 1), c.text + c.after);
+        EXPECT_EQ(rowText(console, c.reportRow, 1, length + 1), c.text + c.after);
         for (int column = 1; column <= length; ++column) {
             EXPECT_EQ(console.cells[cellIndex(c.reportRow, column)].attribute,
                       attributeGreyOnBlack);
         }
         EXPECT_EQ(console.attribute, attributeGreyOnBlack);
-        EXPECT_EQ(console.cursorRow, c.reportRow);
-        EXPECT_EQ(console.cursorColumn, length + 1);
+        expectCursor(console, c.reportRow, length + 1);
         // Row 25 lies outside the scrolling area and keeps its cells.
-        EXPECT_EQ(rowText(25, 1, 3), "###");
+        EXPECT_EQ(rowText(console, 25, 1, 3), "###");
     }
 }
 

@@ -2,32 +2,18 @@
 
 #include <string>
 
-#include "console/platform/attention.h"
 #include "console/platform/keyboard_input.h"
 #include "simulation/number_entry.h"
 #include "simulation/program.h"
 #include "simulation/seeding.h"
 #include "simulation/simulation_screen.h"
+#include "tests/screen_reading.h"
 
 namespace zelkpick {
 namespace {
 
-class ProgramTest : public ::testing::Test {
+class ProgramTest : public WaitingKeysForgotten {
   protected:
-    void SetUp() override { forgetKeys(); }
-    void TearDown() override { forgetKeys(); }
-    static void forgetKeys() {
-        discardWaitingKeys();
-        platformAttention = 0;
-    }
-    Text rowText(int row, int first, int last) const {
-        Text text;
-        for (int column = first; column <= last; ++column) {
-            text += static_cast<char>(console.cells[cellIndex(row, column)].character);
-        }
-        return text;
-    }
-
     SimulationState state;
     ConsoleState console;
     KeyboardState keyboard;
@@ -42,15 +28,15 @@ TEST_F(ProgramTest, NumberEntryRefusesWhatIsNotAPickAndAsksAgainTwoRowsLower) {
     const std::array<std::int16_t, 6> picks = {46, 46, 2, 7, 7, 9};
     EXPECT_EQ(state.picks, picks);
     EXPECT_EQ(keyboard.pendingError, 0);
-    EXPECT_EQ(rowText(2, 1, 28), "INPUT 6 NUMBERS FROM 1 TO 46");
-    EXPECT_EQ(rowText(4, 1, 17), "INPUT# 1     ? 47");
-    EXPECT_EQ(rowText(6, 1, 16), "INPUT# 1     ?  ");
-    EXPECT_EQ(rowText(8, 1, 18), "INPUT# 1     ? 1E5");
-    EXPECT_EQ(rowText(10, 1, 19), "INPUT# 1     ? 46.5");
-    EXPECT_EQ(rowText(12, 1, 19), "INPUT# 2     ? &H2E");
-    EXPECT_EQ(rowText(20, 1, 16), "INPUT# 6     ? 9");
+    EXPECT_EQ(rowText(console, 2, 1, 28), "INPUT 6 NUMBERS FROM 1 TO 46");
+    EXPECT_EQ(rowText(console, 4, 1, 17), "INPUT# 1     ? 47");
+    EXPECT_EQ(rowText(console, 6, 1, 16), "INPUT# 1     ?  ");
+    EXPECT_EQ(rowText(console, 8, 1, 18), "INPUT# 1     ? 1E5");
+    EXPECT_EQ(rowText(console, 10, 1, 19), "INPUT# 1     ? 46.5");
+    EXPECT_EQ(rowText(console, 12, 1, 19), "INPUT# 2     ? &H2E");
+    EXPECT_EQ(rowText(console, 20, 1, 16), "INPUT# 6     ? 9");
     EXPECT_EQ(console.cursorRow, 21);
-    EXPECT_EQ(rowText(5, 1, 80), Text(80, ' '));
+    EXPECT_EQ(rowText(console, 5, 1, 80), Text(80, ' '));
     EXPECT_EQ(console.attribute, attributeGreyOnBlue);
     EXPECT_GT(console.toneQueue.endSeconds, 0.0);  // the refusals rang the bell
 }
@@ -66,9 +52,9 @@ TEST_F(ProgramTest, BothEnginesRunToTheSameSixAndEndUnderTheWinnerBanner) {
         EXPECT_EQ(state.lastKey, "d");
         EXPECT_EQ(state.runCount, 928352);
         EXPECT_EQ(state.matchTally[6], 1);
-        EXPECT_EQ(rowText(9, 21, 60), winnerBanner);
-        EXPECT_EQ(rowText(19, 50, 57), " 928352 ");
-        EXPECT_EQ(rowText(16, 50, 52), " 1 ");
+        EXPECT_EQ(rowText(console, 9, 21, 60), winnerBanner);
+        EXPECT_EQ(rowText(console, 19, 50, 57), " 928352 ");
+        EXPECT_EQ(rowText(console, 16, 50, 52), " 1 ");
         EXPECT_GT(state.secondsNow, 0.0f);
     }
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/run_error.h"
+#include "tests/screen_reading.h"
 
 namespace zelkpick {
 namespace {
@@ -20,25 +21,23 @@ struct ScreenFixture : ::testing::Test {
         console.cells.fill(Cell{'.', 0x07});
         console.attribute = writeAttribute;
     }
-    std::string rowText(int row) const {
-        std::string text;
-        for (int column = 1; column <= screenColumns; ++column) {
-            text += static_cast<char>(console.cells[cellIndex(row, column)].character);
-        }
-        return text;
-    }
-    void fillRowWithLetter(int row, char letter) {
-        for (int column = 1; column <= screenColumns; ++column) {
-            console.cells[cellIndex(row, column)] = {static_cast<std::uint8_t>(letter), 0x07};
-        }
-    }
-    void at(int row, int column) {
-        console.cursorRow = static_cast<std::int16_t>(row);
-        console.cursorColumn = static_cast<std::int16_t>(column);
-    }
-    void expectCursor(int row, int column) const {
-        EXPECT_EQ(console.cursorRow, row);
-        EXPECT_EQ(console.cursorColumn, column);
+
+    // Rows 5 and 6 and the cursor after an item written from row 5.
+    struct Written {
+        std::string row5;  // the row the item starts on
+        std::string row6;
+        int rowAfter;
+        int columnAfter;
+    };
+    // Writes on a screen of dots from row 5 at the column, and compares what it left.
+    template <typename Write>
+    void expectWrittenFrom(int column, Write write, const Written& expected) {
+        console.cells.fill(Cell{'.', 0x07});
+        placeCursor(console, 5, column);
+        write();
+        EXPECT_EQ(rowText(console, 5), expected.row5);
+        EXPECT_EQ(rowText(console, 6), expected.row6);
+        expectCursor(console, expected.rowAfter, expected.columnAfter);
     }
 };
 
@@ -100,12 +99,12 @@ TEST(SetColour, OutOfRangeRaisesErrorFiveAfterTheForegroundTookEffect) {
 }
 
 TEST_F(ScreenFixture, ClearScreenFillsAllRowsWithTheCurrentColours) {
-    at(13, 40);
+    placeCursor(console, 13, 40);
     setColour(console, 7, 4);
     clearScreen(console);
     for (const Cell& cell : console.cells)
         EXPECT_EQ(cell, (Cell{' ', 0x47}));
-    expectCursor(1, 1);
+    expectCursor(console, 1, 1);
 }
 
 TEST_F(ScreenFixture, LocateAcceptsTheScreenAndOmittedArguments) {
@@ -119,9 +118,9 @@ TEST_F(ScreenFixture, LocateAcceptsTheScreenAndOmittedArguments) {
         {25, 80, 25, 80}, {1, 1, 1, 1}, {{}, 20, 7, 20}, {3, {}, 3, 9}, {{}, {}, 7, 9},
     };
     for (const Case& c : cases) {
-        at(7, 9);
+        placeCursor(console, 7, 9);
         locate(console, c.row, c.column);
-        expectCursor(c.rowAfter, c.columnAfter);
+        expectCursor(console, c.rowAfter, c.columnAfter);
     }
 }
 
@@ -132,7 +131,7 @@ TEST_F(ScreenFixture, LocateOutOfRangeRaisesErrorFiveBeforeMoving) {
     };
     const Case cases[] = {{0, 1}, {26, 1}, {1, 0}, {1, 81}, {-1, {}}, {{}, 81}, {5, 81}};
     for (const Case& c : cases) {
-        at(7, 9);
+        placeCursor(console, 7, 9);
         try {
             locate(console, c.row, c.column);
             ADD_FAILURE() << "no error for row " << c.row.value_or(-99) << " column "
@@ -141,7 +140,7 @@ TEST_F(ScreenFixture, LocateOutOfRangeRaisesErrorFiveBeforeMoving) {
             EXPECT_EQ(error.number, errorIllegalFunctionCall);
             EXPECT_EQ(error.location, location::locateCursor);
         }
-        expectCursor(7, 9);
+        expectCursor(console, 7, 9);
     }
 }
 
@@ -149,38 +148,32 @@ TEST_F(ScreenFixture, WriteTextFitsTheItemOnTheRowOrStartsANewLine) {
     struct Case {
         int column;
         std::string text;
-        std::string row5;  // the row the item starts on
-        std::string row6;
-        int rowAfter;
-        int columnAfter;
+        Written after;
     };
     const std::string forty(40, 'A');
     const Case cases[] = {
         // Ends exactly in column 80: fits, and the cursor goes on to the next row.
-        {41, forty, dots(40) + forty, dots(80), 6, 1},
+        {41, forty, {dots(40) + forty, dots(80), 6, 1}},
         // Does not fit: columns 77-80 are left as they were.
-        {77, "HELLO", dots(80), "HELLO" + dots(75), 6, 6},
-        {1, "", dots(80), dots(80), 5, 1},
-        {10, "AB", dots(9) + "AB" + dots(69), dots(80), 5, 12},
+        {77, "HELLO", {dots(80), "HELLO" + dots(75), 6, 6}},
+        {1, "", {dots(80), dots(80), 5, 1}},
+        {10, "AB", {dots(9) + "AB" + dots(69), dots(80), 5, 12}},
     };
     for (const Case& c : cases) {
-        console.cells.fill(Cell{'.', 0x07});
-        at(5, c.column);
-        writeText(console, keyboard, c.text);
-        EXPECT_EQ(rowText(5), c.row5) << c.text;
-        EXPECT_EQ(rowText(6), c.row6) << c.text;
-        expectCursor(c.rowAfter, c.columnAfter);
+        SCOPED_TRACE(c.text);
+        expectWrittenFrom(
+            c.column, [&] { writeText(console, keyboard, c.text); }, c.after);
     }
     EXPECT_EQ(console.cells[cellIndex(5, 10)].attribute, writeAttribute);  // the last case's A
 }
 
 TEST_F(ScreenFixture, AFullRowThenNewLineLeavesTheNextRowUntouched) {
-    at(3, 1);
+    placeCursor(console, 3, 1);
     writeText(console, keyboard, std::string(80, 'X'));
     newLine(console);
-    EXPECT_EQ(rowText(3), std::string(80, 'X'));
-    EXPECT_EQ(rowText(4), dots(80));
-    expectCursor(5, 1);
+    EXPECT_EQ(rowText(console, 3), std::string(80, 'X'));
+    EXPECT_EQ(rowText(console, 4), dots(80));
+    expectCursor(console, 5, 1);
 }
 
 // Row r holds the letter '@' + r: A on row 1 to Y on row 25.
@@ -199,19 +192,19 @@ TEST_F(ScreenFixture, NewLineOnRow24ScrollsRowsOneTo24Only) {
     };
     for (const Case& c : cases) {
         for (int row = 1; row <= screenRows; ++row) {
-            fillRowWithLetter(row, static_cast<char>('@' + row));
+            fillRow(console, row, static_cast<char>('@' + row));
         }
-        at(c.row, c.column);
+        placeCursor(console, c.row, c.column);
         c.act(*this);
-        EXPECT_EQ(rowText(1), std::string(80, 'B')) << c.name;
-        EXPECT_EQ(rowText(22), std::string(80, 'W')) << c.name;
+        EXPECT_EQ(rowText(console, 1), std::string(80, 'B')) << c.name;
+        EXPECT_EQ(rowText(console, 22), std::string(80, 'W')) << c.name;
         const std::string expected23 =
             c.column == 80 ? std::string(79, 'X') + "Z" : std::string(80, 'X');
-        EXPECT_EQ(rowText(23), expected23) << c.name;
-        EXPECT_EQ(rowText(24), std::string(80, ' ')) << c.name;
+        EXPECT_EQ(rowText(console, 23), expected23) << c.name;
+        EXPECT_EQ(rowText(console, 24), std::string(80, ' ')) << c.name;
         EXPECT_EQ(console.cells[cellIndex(24, 1)].attribute, writeAttribute) << c.name;
-        EXPECT_EQ(rowText(25), std::string(80, 'Y')) << c.name;
-        expectCursor(24, 1);
+        EXPECT_EQ(rowText(console, 25), std::string(80, 'Y')) << c.name;
+        expectCursor(console, 24, 1);
     }
 }
 
@@ -226,19 +219,19 @@ TEST_F(ScreenFixture, WriteBlanksCountsTheLowByteModulo80WithoutTheFitRule) {
     };
     for (const Case& c : cases) {
         console.cells.fill(Cell{'.', 0x07});
-        at(5, c.column);
+        placeCursor(console, 5, c.column);
         writeBlanks(console, c.count);
-        EXPECT_EQ(rowText(5), dots(20) + std::string(c.blanks, ' ') + dots(60 - c.blanks))
+        EXPECT_EQ(rowText(console, 5), dots(20) + std::string(c.blanks, ' ') + dots(60 - c.blanks))
             << c.count;
-        expectCursor(5, 21 + c.blanks);
+        expectCursor(console, 5, 21 + c.blanks);
     }
     // No fit rule: the blanks run on from column 77 and wrap.
     console.cells.fill(Cell{'.', 0x07});
-    at(5, 77);
+    placeCursor(console, 5, 77);
     writeBlanks(console, 6);
-    EXPECT_EQ(rowText(5), dots(76) + "    ");
-    EXPECT_EQ(rowText(6), "  " + dots(78));
-    expectCursor(6, 3);
+    EXPECT_EQ(rowText(console, 5), dots(76) + "    ");
+    EXPECT_EQ(rowText(console, 6), "  " + dots(78));
+    expectCursor(console, 6, 3);
 }
 
 TEST_F(ScreenFixture, ControlCharactersActInsteadOfShowing) {
@@ -266,43 +259,43 @@ TEST_F(ScreenFixture, ControlCharactersActInsteadOfShowing) {
     };
     for (const Case& c : cases) {
         console.cells.fill(Cell{'.', 0x07});
-        at(5, c.column);
+        placeCursor(console, 5, c.column);
         writeText(console, keyboard, c.text);
-        EXPECT_EQ(rowText(5), c.row5) << c.name;
-        EXPECT_EQ(rowText(6)[0], c.row6First) << c.name;
+        EXPECT_EQ(rowText(console, 5), c.row5) << c.name;
+        EXPECT_EQ(rowText(console, 6)[0], c.row6First) << c.name;
         EXPECT_EQ(console.cursorRow, c.rowAfter) << c.name;
         EXPECT_EQ(console.cursorColumn, c.columnAfter) << c.name;
     }
 }
 
 TEST_F(ScreenFixture, CursorCharactersStopAtTheEdges) {
-    at(1, 1);
+    placeCursor(console, 1, 1);
     writeText(console, keyboard, "\x1d\x1e");
-    expectCursor(1, 1);
-    at(25, 80);
+    expectCursor(console, 1, 1);
+    placeCursor(console, 25, 80);
     writeCharacters(console, "\x1c\x1f");
-    expectCursor(25, 80);
-    EXPECT_EQ(rowText(24), dots(80));  // no scrolling
+    expectCursor(console, 25, 80);
+    EXPECT_EQ(rowText(console, 24), dots(80));  // no scrolling
 }
 
 TEST_F(ScreenFixture, FormFeedClearsTheScreen) {
-    at(5, 10);
+    placeCursor(console, 5, 10);
     writeText(console, keyboard,
               "\x0c"
               "A");
-    EXPECT_EQ(rowText(1), "A" + std::string(79, ' '));
-    EXPECT_EQ(rowText(25), std::string(80, ' '));
+    EXPECT_EQ(rowText(console, 1), "A" + std::string(79, ' '));
+    EXPECT_EQ(rowText(console, 25), std::string(80, ' '));
     EXPECT_EQ(console.cells[cellIndex(25, 80)].attribute, writeAttribute);
-    expectCursor(1, 2);
+    expectCursor(console, 1, 2);
 }
 
 TEST_F(ScreenFixture, TheBellJoinsTheToneQueueAndChangesNoCell) {
-    at(5, 10);
+    placeCursor(console, 5, 10);
     const ScreenCells before = console.cells;
     writeText(console, keyboard, "\a");
     writeText(console, keyboard, "\a");
     EXPECT_EQ(console.cells, before);
-    expectCursor(5, 10);
+    expectCursor(console, 5, 10);
     EXPECT_EQ(console.toneQueue.count, 1u);  // the first has begun, the second waits
 }
 
@@ -310,37 +303,31 @@ TEST_F(ScreenFixture, WriteNumberCountsItsBlankForTheFitRule) {
     struct Case {
         int column;
         double value;
-        std::string row5;
-        std::string row6;
-        int rowAfter;
-        int columnAfter;
+        Written after;
     };
     const Case cases[] = {
-        {78, 5, dots(77) + " 5 ", dots(80), 6, 1},  // ends in column 80: fits
-        {79, 5, dots(80), " 5 " + dots(77), 6, 4},  // the blank does not fit
-        {1, -12, "-12 " + dots(76), dots(80), 5, 5},
+        {78, 5, {dots(77) + " 5 ", dots(80), 6, 1}},  // ends in column 80: fits
+        {79, 5, {dots(80), " 5 " + dots(77), 6, 4}},  // the blank does not fit
+        {1, -12, {"-12 " + dots(76), dots(80), 5, 5}},
     };
     for (const Case& c : cases) {
-        console.cells.fill(Cell{'.', 0x07});
-        at(5, c.column);
-        writeNumber(console, keyboard, c.value);
-        EXPECT_EQ(rowText(5), c.row5) << c.value;
-        EXPECT_EQ(rowText(6), c.row6) << c.value;
-        expectCursor(c.rowAfter, c.columnAfter);
+        SCOPED_TRACE(c.value);
+        expectWrittenFrom(
+            c.column, [&] { writeNumber(console, keyboard, c.value); }, c.after);
     }
 }
 
 TEST_F(ScreenFixture, WriteCharactersHasNoFitRule) {
-    at(5, 77);
+    placeCursor(console, 5, 77);
     writeCharacters(console, "HELLO");
-    EXPECT_EQ(rowText(5), dots(76) + "HELL");
-    EXPECT_EQ(rowText(6), "O" + dots(79));
-    expectCursor(6, 2);
+    EXPECT_EQ(rowText(console, 5), dots(76) + "HELL");
+    EXPECT_EQ(rowText(console, 6), "O" + dots(79));
+    expectCursor(console, 6, 2);
 }
 
 TEST_F(ScreenFixture, APendingBreakEndsTheProgramBeforeAnythingIsWritten) {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        at(5, 10);
+        placeCursor(console, 5, 10);
         keyboard.breakRequested = 1;
         const ScreenCells before = console.cells;
         if (attempt == 0) {
@@ -349,7 +336,7 @@ TEST_F(ScreenFixture, APendingBreakEndsTheProgramBeforeAnythingIsWritten) {
             EXPECT_THROW(writeNumber(console, keyboard, 5), ProgramEnd);
         }
         EXPECT_EQ(console.cells, before);
-        expectCursor(5, 10);
+        expectCursor(console, 5, 10);
     }
     // Nothing else looks at the request.
     keyboard.breakRequested = 1;

@@ -6,21 +6,13 @@
 #include "console/format.h"
 #include "console/platform/tick_clock.h"
 #include "simulation/statistics_panel.h"
+#include "tests/screen_reading.h"
 
 namespace zelkpick {
 namespace {
 
 const Cell& cellAt(const ConsoleState& console, int row, int column) {
     return console.cells[cellIndex(row, column)];
-}
-
-// The characters of one row from the first to the last column, as code page 437 bytes.
-Text rowText(const ConsoleState& console, int row, int first, int last) {
-    Text text;
-    for (int column = first; column <= last; ++column) {
-        text += static_cast<char>(cellAt(console, row, column).character);
-    }
-    return text;
 }
 
 struct Drawn {
@@ -61,8 +53,7 @@ TEST(SimulationScreen, DrawsTheBoxItsShadowAndTheRedScreenAroundIt) {
         }
     }
     EXPECT_EQ(console.attribute, attributeGreyOnBlue);
-    EXPECT_EQ(console.cursorRow, 10);
-    EXPECT_EQ(console.cursorColumn, 1);
+    expectCursor(console, 10, 1);
 }
 
 TEST(SimulationScreen, ShowsThePicksAndTheBanners) {
@@ -145,8 +136,7 @@ TEST_F(PanelTest, WritesTheNineRowsOfFiguresInTheBox) {
     for (int row : {17, 18, 22}) {
         EXPECT_EQ(rowText(console, row, 1, 80), rowText(before, row, 1, 80)) << row;
     }
-    EXPECT_EQ(console.cursorRow, 22);
-    EXPECT_EQ(console.cursorColumn, 1);
+    expectCursor(console, 22, 1);
     EXPECT_EQ(console.attribute, attributeGreyOnBlue);
     EXPECT_FLOAT_EQ(drawn.state.runsPerSecond, 20.0f / drawn.state.secondsNow);
     EXPECT_EQ(drawn.state.panelRow, 21);

@@ -8,12 +8,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh"
 
 row() { screen_text | sed -n "${1}p" | sed 's/ *$//'; }
 
-expect_ended_cleanly() {
-    wait_for_exit 10
-    expect_eq "$(exit_status)" "$1" "exit status"
-    modes_restored || fail "terminal modes not restored"
-}
-
 # Corrections: 1 2 Backspace 3 Left 4 is 14; 9 9 Esc 7 is 7. Then keys as the draw loop polls
 # them, without echo: d, F1, Left, Enter, a lone Esc, F12.
 fresh_pane

@@ -7,6 +7,7 @@ over from line to line, so the whole capture is parsed from the default state.
     screen_cells.py CAPTURE text ROW FIRST LAST     the characters of a row, columns FIRST..LAST
     screen_cells.py CAPTURE colour ROW COLUMN       "FG BG" of a cell, as RRGGBB or "default"
     screen_cells.py CAPTURE colours ROW FIRST LAST  the distinct "FG BG" pairs of a row's columns
+    screen_cells.py CAPTURE blink ROW COLUMN        "blink" or "steady" for a cell
 Rows and columns count from 1.
 """
 import re
@@ -60,18 +61,18 @@ def parse(capture):
         position = 0
         for match in SGR.finditer(line):
             for ch in line[position:match.start()]:
-                cells.append((ch, state["fg"], state["bg"]))
+                cells.append((ch, state["fg"], state["bg"], state["blink"]))
             apply_sgr(match.group(1), state)
             position = match.end()
         for ch in line[position:]:
-            cells.append((ch, state["fg"], state["bg"]))
+            cells.append((ch, state["fg"], state["bg"], state["blink"]))
         rows.append(cells)
     return rows
 
 
 def cell(rows, row, column):
     cells = rows[row - 1] if row - 1 < len(rows) else []
-    return cells[column - 1] if column - 1 < len(cells) else (" ", "default", "default")
+    return cells[column - 1] if column - 1 < len(cells) else (" ", "default", "default", False)
 
 
 def main(argv):
@@ -84,11 +85,14 @@ def main(argv):
         print("".join(cell(rows, row, c)[0] for c in range(first, last + 1)))
     elif query == "colour":
         row, column = numbers
-        print("%s %s" % cell(rows, row, column)[1:])
+        print("%s %s" % cell(rows, row, column)[1:3])
     elif query == "colours":
         row, first, last = numbers
-        pairs = sorted({"%s %s" % cell(rows, row, c)[1:] for c in range(first, last + 1)})
+        pairs = sorted({"%s %s" % cell(rows, row, c)[1:3] for c in range(first, last + 1)})
         print("\n".join(pairs))
+    elif query == "blink":
+        row, column = numbers
+        print("blink" if cell(rows, row, column)[3] else "steady")
     else:
         sys.exit("unknown query " + query)
 

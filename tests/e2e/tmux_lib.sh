@@ -1,5 +1,5 @@
-# Sourced by the end-to-end tests: a private tmux server with one 80x25 pane, and helpers to
-# read what a person would see in it.
+# Sourced by the end-to-end tests: a private tmux server with one pane (80x25 unless told), and
+# helpers to read what a person would see in it.
 e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 tmux_server="zelkpick-e2e-$$-$RANDOM"
 work_dir=$(mktemp -d)
@@ -19,21 +19,23 @@ fail() {
     exit 1
 }
 
-# Starts a shell in an 80x25 pane that announces 24-bit colour; escape-time 0 so that a lone
-# Esc reaches the program at once.
+# Starts a shell in a pane of the given columns and rows (80x25 by default) that announces
+# 24-bit colour; escape-time 0 so that a lone Esc reaches the program at once.
 tmux_start() {
-    tm -f /dev/null new-session -d -s main -x 80 -y 25 -e COLORTERM=truecolor -e NO_COLOR= \
-        "env PS1='$ ' bash --norc --noprofile"
+    local columns=${1:-80} rows=${2:-25}
+    tm -f /dev/null new-session -d -s main -x "$columns" -y "$rows" -e COLORTERM=truecolor \
+        -e NO_COLOR= "env PS1='$ ' bash --norc --noprofile"
     tm set -g status off
     tm set -s escape-time 0
-    tm resize-window -t main -x 80 -y 25 2>/dev/null || true
+    tm resize-window -t main -x "$columns" -y "$rows" 2>/dev/null || true
 }
 
-# A new server and pane for the next scene, forgetting the last one's status and modes.
+# A new server and pane (of the size given, as for tmux_start) for the next scene, forgetting
+# the last one's status and modes.
 fresh_pane() {
     tm kill-server 2>/dev/null || true
     rm -f "$work_dir"/status "$work_dir"/stty.* "$work_dir"/capture
-    tmux_start
+    tmux_start "$@"
 }
 
 # Runs a command line in the pane, keeping the terminal modes before and after and the exit
@@ -46,32 +48,45 @@ screen_text() { tm capture-pane -p -N -t main; }
 capture() { tm capture-pane -p -e -N -t main > "$work_dir/capture"; }
 row_text() { python3 "$e2e_dir/screen_cells.py" "$work_dir/capture" text "$@"; }
 cell_colour() { python3 "$e2e_dir/screen_cells.py" "$work_dir/capture" colour "$@"; }
+cell_blink() { python3 "$e2e_dir/screen_cells.py" "$work_dir/capture" blink "$@"; }
 row_colours() { python3 "$e2e_dir/screen_cells.py" "$work_dir/capture" colours "$@"; }
 cursor() { tm display-message -p -t main '#{cursor_x} #{cursor_y} #{cursor_flag}'; }
 
-# Waits until the pane shows the text (a fixed string), at most the given seconds.
-wait_for_text() {
-    local text=$1 limit=${2:-10} waited=0
-    until screen_text | grep -qF -- "$text"; do
+# Waits until the command succeeds, at most the given seconds; the failure names what it
+# waited for.
+wait_until() {
+    local limit=$1 what=$2 waited=0
+    shift 2
+    until "$@"; do
         sleep 0.1
         waited=$((waited + 1))
-        [ "$waited" -le $((limit * 10)) ] || fail "timed out waiting for '$text'"
+        [ "$waited" -le $((limit * 10)) ] || fail "timed out waiting for $what"
     done
 }
 
+# Whether the pane shows the text (a fixed string).
+shows_text() { screen_text | grep -qF -- "$1"; }
+
+# Waits until the pane shows the text, at most the given seconds.
+wait_for_text() { wait_until "${2:-10}" "'$1'" shows_text "$1"; }
+
+program_ended() { [ -s "$work_dir/status" ] && [ -s "$work_dir/stty.after" ]; }
+
 # Waits until the program in the pane has ended and left its exit status.
-wait_for_exit() {
-    local limit=${1:-20} waited=0
-    until [ -s "$work_dir/status" ] && [ -s "$work_dir/stty.after" ]; do
-        sleep 0.1
-        waited=$((waited + 1))
-        [ "$waited" -le $((limit * 10)) ] || fail "timed out waiting for the program to end"
-    done
-}
+wait_for_exit() { wait_until "${1:-20}" "the program to end" program_ended; }
 
 exit_status() { cat "$work_dir/status"; }
 modes_restored() { cmp -s "$work_dir/stty.before" "$work_dir/stty.after"; }
 
 expect_eq() {
     [ "$1" = "$2" ] || fail "$3: got '$1', expected '$2'"
+}
+
+# Waits for the end (at most the seconds given, 10 by default), then checks the exit status and
+# that the terminal modes are as they were; the optional label starts the failure messages.
+expect_ended_cleanly() {
+    local status=$1 label=${2:+$2: } limit=${3:-10}
+    wait_for_exit "$limit"
+    expect_eq "$(exit_status)" "$status" "${label}exit status"
+    modes_restored || fail "${label}terminal modes not restored"
 }
