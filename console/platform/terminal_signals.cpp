@@ -20,10 +20,17 @@ struct SavedHandler {
     int signal;
     struct sigaction previous;
 };
-std::array<SavedHandler, 6> savedHandlers{{
+// The ending signals, among them those of a crash, give the terminal back before the program
+// goes; a stop gives it back until the program continues.
+std::array<SavedHandler, 11> savedHandlers{{
     {SIGTERM, {}},
     {SIGHUP, {}},
     {SIGQUIT, {}},
+    {SIGSEGV, {}},
+    {SIGBUS, {}},
+    {SIGFPE, {}},
+    {SIGILL, {}},
+    {SIGABRT, {}},
     {SIGTSTP, {}},
     {SIGCONT, {}},
     {SIGWINCH, {}},
