@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "simulation/draw_engine.h"
+#include "simulation/draw_engine_kernel.h"
 #include "simulation/draw_loop.h"
 #include "simulation/parallel_engine.h"
 
@@ -57,6 +58,25 @@ void parallelThreads(benchmark::State& bench) {
                });
 }
 
+// One kernel alone, so that kernels compare within one run: 0 chained, 1 windowed, 2 portable.
+void kernelDraws(benchmark::State& bench) {
+    const DrawKernel kernels[] = {chainedDrawKernel(), windowedDrawKernel(), portableDrawKernel};
+    const DrawKernel kernel = kernels[bench.range(0)];
+    if (kernel == nullptr) {
+        bench.SkipWithError("not on this processor");
+        return;
+    }
+    const PickMasks masks = pickMasks({1, 2, 3, 4, 5, 6});
+    EngineRun run;
+    run.state = 42u;
+    for (auto _ : bench) {
+        kernel(run, masks, 20'000'000, false);
+        benchmark::DoNotOptimize(run.state);
+    }
+    bench.SetItemsProcessed(run.draws);
+}
+
+BENCHMARK(kernelDraws)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(literalLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(fastOneThread)->Unit(benchmark::kMillisecond);
 BENCHMARK(fastWithKeyWord)->Unit(benchmark::kMillisecond);

@@ -33,6 +33,9 @@ DrawKernel simdDrawKernel();
 // The vector kernel whose blocks are walked by four interleaved chains, joined where they meet,
 // when the processor has AVX2 and BMI2, else null.
 DrawKernel chainedDrawKernel();
+// The kernel that finds each draw from a window of repeat distances (no per-entry draw table),
+// its blocks walked by four interleaved chains, when the processor has AVX2 and BMI2, else null.
+DrawKernel windowedDrawKernel();
 
 // One draw from `state`: the match count, the fractions taken and the number set.
 struct OneDraw {

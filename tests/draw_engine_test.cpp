@@ -163,6 +163,7 @@ TEST(DrawKernels, AllMakeTheSameDraws) {
     std::vector<DrawKernel> kernels = {portableDrawKernel, scalarPopcountDrawKernel()};
     if (simdDrawKernel() != nullptr) kernels.push_back(simdDrawKernel());
     if (chainedDrawKernel() != nullptr) kernels.push_back(chainedDrawKernel());
+    if (windowedDrawKernel() != nullptr) kernels.push_back(windowedDrawKernel());
     // Batches shorter and longer than a block, and one of many blocks, each going on from the
     // last: blocks walked whole, blocks ending a batch and blocks walked again for a six.
     const std::int64_t batches[] = {1, 997, 1994, 2991, slowBuild ? 8000 : 30000};

@@ -1,0 +1,486 @@
+#include <cstring>
+
+#include "simulation/draw_engine_kernel.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace zelkpick {
+
+#if defined(__x86_64__)
+
+namespace {
+
+// Blocks of the stream at fixed places, as in the chained kernel, but with no per-entry draw
+// table: for each entry j (the number of the state after j + 1 steps from the block's start) one
+// byte holding the distance back to the same number's last appearance, capped at `window`, and
+// its match weight. A draw starting at p is found from the bytes at p: entry p + k is a new
+// number when its distance exceeds k, and the draw ends at its sixth new entry (the eight bytes
+// in one register, an add, the sixth set top bit by pdep; the match count by popcount of the
+// selected weight bits). Four chains walk each block in step so that the latency of one draw
+// hides behind the others; the quarter chains are joined where the true chain meets them, the
+// three joins again walked in step.
+constexpr int blockEntries = 4096;
+constexpr int chainCount = 4;
+constexpr int quarterEntries = blockEntries / chainCount;
+// A draw's six numbers come within ten fractions but about twice in 10,000 draws; those few are
+// drawn one fraction at a time.
+constexpr int window = 10;
+constexpr int lookBack = 32;  // entries before the block, never equal to a number
+constexpr int aheadEntries = blockEntries + 32;
+constexpr int arrayEntries = lookBack + aheadEntries + 32;
+constexpr int mostBlockDraws = blockEntries / 6 + 1;
+constexpr int mostQuarterSteps = quarterEntries / 6 + 2;
+
+// Ten bits per match count from 1 to 6 in a block's tally (a block holds fewer than 1024 draws).
+constexpr int fieldBits = 10;
+
+struct Block {
+    alignas(32) std::uint8_t number[arrayEntries];
+    // Each number's match weight; then 8 d + weight, d its distance back capped at `window`.
+    alignas(32) std::uint8_t code[arrayEntries];
+    // For the chains of quarters 1 to 3: 1 + the step at which the chain drew at an entry, else 0.
+    alignas(32) std::uint8_t step[blockEntries];
+    // The quarter chains' words before each step.
+    std::uint64_t before[chainCount][mostQuarterSteps];
+};
+
+struct Jump {
+    std::uint32_t multiplier;
+    std::uint32_t increment;
+};
+
+constexpr Jump jumpOf(int steps) {
+    Jump jump{1, 0};
+    for (int i = 0; i < steps; ++i) {
+        jump.multiplier *= randomMultiplier;
+        jump.increment = jump.increment * randomMultiplier + 1;
+    }
+    return jump;
+}
+
+// The states of 32 consecutive entries, eight to a vector.
+struct Ahead {
+    __m256i s[4];
+};
+
+[[gnu::target("avx2")]] Ahead aheadFrom(std::uint32_t start) {
+    alignas(32) std::uint32_t first[32];
+    std::uint32_t state = start;
+    for (std::uint32_t& s : first) {
+        state = stepRandom(state);
+        s = state;
+    }
+    Ahead ahead;
+    for (int v = 0; v < 4; ++v)
+        ahead.s[v] = _mm256_load_si256(reinterpret_cast<const __m256i*>(first + 8 * v));
+    return ahead;
+}
+
+[[gnu::target("avx2")]] inline __m256i numbersOf(__m256i states) {
+    const __m256i cleared = _mm256_and_si256(states, _mm256_set1_epi32(~1));
+    const __m256i factor = _mm256_set1_epi32(46);
+    const __m256i even = _mm256_mul_epu32(cleared, factor);
+    const __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(cleared, 32), factor);
+    return _mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0b10101010);
+}
+
+// Numbers and weights of entries [0, aheadEntries); `ahead` moves on to entry blockEntries.
+[[gnu::target("avx2"), gnu::noinline]] void drawAhead(Block& block, Ahead& ahead,
+                                                      const __m256i (&weightTables)[3]) {
+    constexpr Jump step32 = jumpOf(32);
+    const __m256i multiplier = _mm256_set1_epi32(static_cast<int>(step32.multiplier));
+    const __m256i increment = _mm256_set1_epi32(static_cast<int>(step32.increment));
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    const __m256i sixteen = _mm256_set1_epi8(16);
+    const __m256i thirtyTwo = _mm256_set1_epi8(32);
+    const __m256i lift = _mm256_set1_epi8(0x70);
+    __m256i s0 = ahead.s[0], s1 = ahead.s[1], s2 = ahead.s[2], s3 = ahead.s[3];
+    for (int j = 0; j < aheadEntries; j += 32) {
+        if (j == blockEntries) ahead = Ahead{{s0, s1, s2, s3}};
+        const __m256i low = _mm256_packus_epi32(numbersOf(s0), numbersOf(s1));
+        const __m256i high = _mm256_packus_epi32(numbersOf(s2), numbersOf(s3));
+        const __m256i numbers = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(low, high), order);
+        // A table look-up of 46 weights as three of 16: an index outside a table gives 0.
+        const __m256i w0 = _mm256_shuffle_epi8(weightTables[0], _mm256_adds_epu8(numbers, lift));
+        const __m256i w1 = _mm256_shuffle_epi8(
+            weightTables[1], _mm256_adds_epu8(_mm256_sub_epi8(numbers, sixteen), lift));
+        const __m256i w2 = _mm256_shuffle_epi8(
+            weightTables[2], _mm256_adds_epu8(_mm256_sub_epi8(numbers, thirtyTwo), lift));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(block.number + lookBack + j), numbers);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(block.code + lookBack + j),
+                           _mm256_or_si256(_mm256_or_si256(w0, w1), w2));
+        s0 = _mm256_add_epi32(_mm256_mullo_epi32(s0, multiplier), increment);
+        s1 = _mm256_add_epi32(_mm256_mullo_epi32(s1, multiplier), increment);
+        s2 = _mm256_add_epi32(_mm256_mullo_epi32(s2, multiplier), increment);
+        s3 = _mm256_add_epi32(_mm256_mullo_epi32(s3, multiplier), increment);
+    }
+}
+
+[[gnu::target("avx2")]] inline __m256i loadAt(const std::uint8_t* entries, int j) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(entries + lookBack + j));
+}
+
+// In place of the weights: 8 d + w, with d the least s < window such that number[j - s] ==
+// number[j], else window, and w the number's match weight, so that one load gives both.
+[[gnu::target("avx2"), gnu::noinline]] void findRepeats(Block& block) {
+    for (int j = 0; j < aheadEntries; j += 32) {
+        const __m256i numbers = loadAt(block.number, j);
+        __m256i distance = _mm256_set1_epi8(8 * window);
+        for (int s = window - 1; s >= 1; --s) {
+            const __m256i same = _mm256_cmpeq_epi8(numbers, loadAt(block.number, j - s));
+            distance =
+                _mm256_blendv_epi8(distance, _mm256_set1_epi8(static_cast<char>(8 * s)), same);
+        }
+        _mm256_store_si256(reinterpret_cast<__m256i*>(block.code + lookBack + j),
+                           _mm256_or_si256(distance, loadAt(block.code, j)));
+    }
+}
+
+[[gnu::target("avx2")]] void clearSteps(Block& block) {
+    for (int j = 0; j < blockEntries; j += 32)
+        _mm256_store_si256(reinterpret_cast<__m256i*>(block.step + j), _mm256_setzero_si256());
+}
+
+// What the walks share: the block's tables, its start state, the picks and the window's limits.
+// Walks keep a copy in a local and the cold paths take one by value, so that the byte stores of
+// the join marks cannot alias it and its pointers stay in registers.
+struct Walk {
+    const std::uint8_t* code;  // entry 0's code
+    std::uint8_t* step;
+    std::uint64_t (*before)[mostQuarterSteps];
+    const PickMasks* masks;
+    std::uint32_t start;  // the state before the block's entry 0
+    __m128i limits;       // 8 k + 7 for offsets k below window, then a code no entry exceeds
+};
+
+// A chain's tally in one word: eight bits per match count from 1 to 6 above the low 16 bits (a
+// chain makes fewer than 256 draws in a quarter). The chain's entry is kept apart, so that the
+// next draw's load waits only for the length.
+constexpr int entryBits = 16;
+constexpr std::uint64_t chainBit(int matches) {
+    return matches == 0 ? 0 : std::uint64_t{1} << (entryBits + 8 * (matches - 1));
+}
+constexpr std::uint64_t chainBits[8] = {chainBit(0), chainBit(1), chainBit(2), chainBit(3),
+                                        chainBit(4), chainBit(5), chainBit(6), 0};
+
+// The tally fields of a chain word in the block's ten-bit fields.
+[[gnu::target("bmi2")]] inline std::uint64_t widened(std::uint64_t word) {
+    constexpr std::uint64_t spread =
+        0xFFull | 0xFFull << 10 | 0xFFull << 20 | 0xFFull << 30 | 0xFFull << 40 | 0xFFull << 50;
+    return _pdep_u64(word >> entryBits, spread);
+}
+
+// One draw: its length in fractions and what it adds to a chain's tally word.
+struct Step {
+    unsigned length;
+    std::uint64_t bits;
+};
+
+// A draw needing more than `window` entries, drawn one fraction at a time.
+[[gnu::noinline]] Step drawLong(Walk walk, std::size_t j) {
+    std::uint32_t state = jumpState(walk.start, j);
+    const OneDraw draw = drawOnce(state, *walk.masks);
+    return {static_cast<unsigned>(draw.fractions), chainBit(draw.matches)};
+}
+
+// The draw at entry j from the codes of entries j to j + 15: entry j + k is a new number when
+// its distance back exceeds k; the draw ends at its sixth new entry. With one plane, every pick's
+// multiplicity is one.
+template <int planes>
+[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::noinline]] Step drawWide(Walk walk, std::size_t j) {
+    const __m128i codes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(walk.code + j));
+    const auto fresh = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(codes, walk.limits)));
+    const unsigned sixth = _pdep_u32(1u << 5, fresh);
+    if (sixth == 0) return drawLong(walk, j);
+    const unsigned taken = fresh & _blsmsk_u32(sixth);
+    auto weightBits = [codes](int bit) {
+        return static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_sll_epi16(codes, _mm_cvtsi32_si128(7 - bit))));
+    };
+    int matches = std::popcount(taken & weightBits(0));
+    if constexpr (planes == 3) {
+        matches +=
+            2 * std::popcount(taken & weightBits(1)) + 4 * std::popcount(taken & weightBits(2));
+    }
+    return {static_cast<unsigned>(std::countr_zero(sixth)) + 1u, chainBits[matches]};
+}
+
+// The same from the eight codes at j in one general register, which 99 draws in 100 fit: byte k
+// plus 120 - 8 k has its top bit set when the distance exceeds k (codes stay below 88, so no byte
+// carries into the next); a selected top bit shifted down by 7 - b meets bit b of the weight.
+template <int planes>
+[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::always_inline]] inline Step drawStep(const Walk& walk,
+                                                                                 std::size_t j) {
+    constexpr std::uint64_t lift = 0x4048505860687078ull;
+    constexpr std::uint64_t tops = 0x8080808080808080ull;
+    constexpr std::uint64_t lows = 0x0101010101010101ull;
+    std::uint64_t codes;
+    std::memcpy(&codes, walk.code + j, sizeof codes);
+    const std::uint64_t fresh = (codes + lift) & tops;
+    // The top bit of the draw's sixth new entry; its byte gives the length.
+    const std::uint64_t sixth = _pdep_u64(1u << 5, fresh);
+    if (sixth == 0) [[unlikely]]
+        return drawWide<planes>(walk, j);
+    const std::uint64_t taken = fresh & _blsmsk_u64(sixth);
+    int matches = std::popcount((taken >> 7) & codes);
+    if constexpr (planes == 3) {
+        matches += 2 * std::popcount((taken >> 6) & codes & (lows << 1)) +
+                   4 * std::popcount((taken >> 5) & codes & (lows << 2));
+    }
+    return {static_cast<unsigned>(std::countr_zero(sixth) >> 3) + 1u, chainBits[matches]};
+}
+
+// One chain: its next draw's entry and its tally word.
+struct Chain {
+    std::size_t entry = 0;
+    std::uint64_t tally = 0;
+};
+
+template <int planes>
+[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::always_inline]] inline void advance(const Walk& walk,
+                                                                                Chain& chain) {
+    const Step step = drawStep<planes>(walk, chain.entry);
+    chain.entry += step.length;
+    chain.tally += step.bits;
+}
+
+// A quarter chain's draw, noted so that the true chain can join it.
+template <int planes>
+[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::always_inline]] inline void noted(const Walk& walk,
+                                                                              Chain& chain, int c,
+                                                                              std::size_t at) {
+    walk.before[c][at] = chain.tally;
+    walk.step[chain.entry] = static_cast<std::uint8_t>(at + 1);
+    advance<planes>(walk, chain);
+}
+
+// The true chain's part of a block.
+struct BlockResult {
+    std::size_t exit = 0;  // the entry after the last draw: the next block's first draw is there
+    std::size_t last = 0;  // the last draw's entry (from walkSingly only)
+    std::int64_t draws = 0;
+    std::uint64_t tally = 0;  // ten bits per match count from 1 to 6
+};
+
+constexpr std::size_t quarterEnd(int c) {
+    return static_cast<std::size_t>(c + 1) * quarterEntries;
+}
+
+// A join of quarter c goes on while the true chain is inside the quarter at an entry the
+// quarter's chain did not draw at.
+inline bool joinOpen(const Walk& walk, const Chain& join, int c) {
+    return join.entry < quarterEnd(c) && walk.step[join.entry] == 0;
+}
+
+// The block's draws from entry `first` (below quarterEntries). Chain 0 walks quarter 0 from
+// there, chain c quarter c from its first entry, all four in step; chains 1 to 3 note the step
+// at each entry they draw at and their tally before it, so that the true chain can join them.
+template <int planes>
+[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::noinline]] BlockResult walkBlock(const Walk& shared,
+                                                                             std::size_t first) {
+    const Walk walk = shared;
+    Chain c0{first, 0}, c1{quarterEnd(0), 0}, c2{quarterEnd(1), 0}, c3{quarterEnd(2), 0};
+    std::size_t s = 0;
+    while (c0.entry < quarterEnd(0) && c1.entry < quarterEnd(1) && c2.entry < quarterEnd(2) &&
+           c3.entry < quarterEnd(3)) {
+        advance<planes>(walk, c0);
+        noted<planes>(walk, c1, 1, s);
+        noted<planes>(walk, c2, 2, s);
+        noted<planes>(walk, c3, 3, s);
+        ++s;
+    }
+    std::int64_t n0 = static_cast<std::int64_t>(s);
+    while (c0.entry < quarterEnd(0)) {
+        advance<planes>(walk, c0);
+        ++n0;
+    }
+    std::size_t steps[chainCount] = {0, s, s, s};
+    Chain chains[chainCount] = {c0, c1, c2, c3};
+    for (int c = 1; c < chainCount; ++c) {
+        while (chains[c].entry < quarterEnd(c)) {
+            noted<planes>(walk, chains[c], c, steps[c]);
+            ++steps[c];
+        }
+    }
+
+    // The true chain enters quarter c where quarter c - 1's chain left it, if it met that chain;
+    // so the three joins are walked in step from those entries, and one whose guess proves
+    // wrong is walked again from the true entry.
+    Chain j1{chains[0].entry, 0}, j2{chains[1].entry, 0}, j3{chains[2].entry, 0};
+    std::int64_t together = 0;
+    while (joinOpen(walk, j1, 1) && joinOpen(walk, j2, 2) && joinOpen(walk, j3, 3)) {
+        advance<planes>(walk, j1);
+        advance<planes>(walk, j2);
+        advance<planes>(walk, j3);
+        ++together;
+    }
+    Chain joins[chainCount] = {c0, j1, j2, j3};
+    BlockResult result;
+    result.exit = c0.entry;
+    result.draws = n0;
+    result.tally = widened(c0.tally);
+    for (int c = 1; c < chainCount; ++c) {
+        Chain& join = joins[c];
+        std::int64_t joinDraws = together;
+        if (result.exit != chains[c - 1].entry) {
+            join = Chain{result.exit, 0};
+            joinDraws = 0;
+        }
+        while (joinOpen(walk, join, c)) {
+            advance<planes>(walk, join);
+            ++joinDraws;
+        }
+        result.draws += joinDraws;
+        result.tally += widened(join.tally);
+        result.exit = join.entry;
+        if (join.entry < quarterEnd(c)) {
+            // Met: from here on the true chain is quarter c's chain.
+            const std::size_t met = walk.step[join.entry] - 1u;
+            result.draws += static_cast<std::int64_t>(steps[c] - met);
+            result.tally += widened(chains[c].tally - walk.before[c][met]);
+            result.exit = chains[c].entry;
+        }
+    }
+    return result;
+}
+
+// Draws from entry `first` one at a time, up to `maxDraws`, stopping after a six when asked;
+// for the block in which a run ends.
+template <int planes>
+[[gnu::target("avx2,bmi,bmi2,popcnt")]] BlockResult walkSingly(const Walk& shared,
+                                                               std::size_t first,
+                                                               std::int64_t maxDraws,
+                                                               bool stopAtSix, bool& six) {
+    const Walk walk = shared;
+    BlockResult result;
+    result.exit = first;
+    while (result.exit < blockEntries && result.draws < maxDraws) {
+        const Step step = drawStep<planes>(walk, result.exit);
+        result.last = result.exit;
+        result.exit += step.length;
+        result.tally += widened(step.bits);
+        ++result.draws;
+        if (stopAtSix && step.bits == chainBit(6)) {
+            six = true;
+            break;
+        }
+    }
+    return result;
+}
+
+template <int planes>
+[[gnu::target("avx2,bmi,bmi2,popcnt")]] void windowDraws(EngineRun& run, const PickMasks& masks,
+                                                         std::int64_t maxDraws, bool stopAtSix) {
+    alignas(32) std::uint8_t weights[48] = {};
+    for (int n = 0; n < 46; ++n) {
+        const std::uint64_t bit = std::uint64_t{1} << (n + 1);
+        weights[n] =
+            static_cast<std::uint8_t>(((masks.ones & bit) ? 1 : 0) + ((masks.twos & bit) ? 2 : 0) +
+                                      ((masks.fours & bit) ? 4 : 0));
+    }
+    __m256i weightTables[3];
+    for (int t = 0; t < 3; ++t) {
+        weightTables[t] = _mm256_broadcastsi128_si256(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 16 * t)));
+    }
+
+    Block block;
+    for (int j = 0; j < lookBack; ++j)
+        block.number[j] = 0xFF;
+    Walk walk{block.code + lookBack,
+              block.step,
+              block.before,
+              &masks,
+              run.state,
+              _mm_setr_epi8(7, 15, 23, 31, 39, 47, 55, 63, 71, 79, 127, 127, 127, 127, 127, 127)};
+    constexpr Jump wholeBlock = jumpOf(blockEntries);
+    constexpr std::uint64_t field = (std::uint64_t{1} << fieldBits) - 1;
+    Ahead ahead = aheadFrom(walk.start);
+    std::size_t first = 0;             // the entry of the block's first draw
+    std::uint32_t lastBlockStart = 0;  // the block of the last draw made, and its entry
+    std::size_t lastEntry = 0;
+    std::int64_t draws = 0;
+    std::array<std::int64_t, 7> tally{};
+    bool six = false;
+    while (draws < maxDraws && !six) {
+        if (first >= blockEntries) {
+            // A long draw passed the whole block.
+            walk.start = walk.start * wholeBlock.multiplier + wholeBlock.increment;
+            run.fractions += blockEntries;
+            first -= blockEntries;
+            ahead = aheadFrom(walk.start);
+            continue;
+        }
+        drawAhead(block, ahead, weightTables);
+        findRepeats(block);
+        const std::int64_t left = maxDraws - draws;
+        // A whole block walked by chains can neither reach maxDraws nor need its last draw.
+        bool whole = left > mostBlockDraws && first < quarterEntries;
+        BlockResult result;
+        if (whole) {
+            clearSteps(block);
+            result = walkBlock<planes>(walk, first);
+            whole = !(stopAtSix && ((result.tally >> (fieldBits * 5)) & field) != 0);
+        }
+        if (!whole) {
+            result = walkSingly<planes>(walk, first, left, stopAtSix, six);
+            lastBlockStart = walk.start;
+            lastEntry = result.last;
+        }
+        draws += result.draws;
+        std::int64_t matched = 0;
+        for (int k = 1; k <= 6; ++k) {
+            const auto count =
+                static_cast<std::int64_t>((result.tally >> (fieldBits * (k - 1))) & field);
+            tally[k] += count;
+            matched += count;
+        }
+        tally[0] += result.draws - matched;
+        if (result.exit < blockEntries && (draws >= maxDraws || six)) {
+            // The run ended inside this block.
+            first = result.exit;
+            break;
+        }
+        walk.start = walk.start * wholeBlock.multiplier + wholeBlock.increment;
+        run.fractions += blockEntries;
+        first = result.exit - blockEntries;
+    }
+    run.state = jumpState(walk.start, first);
+    run.fractions += first;
+    if (draws > 0) run.lastDrawStart = jumpState(lastBlockStart, lastEntry);
+    run.draws += draws;
+    run.six = run.six || six;
+    for (int k = 0; k < 7; ++k)
+        run.tally[k] += tally[k];
+}
+
+void windowDrawKernel(EngineRun& run, const PickMasks& masks, std::int64_t maxDraws,
+                      bool stopAtSix) {
+    if (masks.twos == 0 && masks.fours == 0) {
+        windowDraws<1>(run, masks, maxDraws, stopAtSix);
+    } else {
+        windowDraws<3>(run, masks, maxDraws, stopAtSix);
+    }
+}
+
+}  // namespace
+
+DrawKernel windowedDrawKernel() {
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2") &&
+        __builtin_cpu_supports("popcnt")) {
+        return windowDrawKernel;
+    }
+    return nullptr;
+}
+
+#else
+
+DrawKernel windowedDrawKernel() {
+    return nullptr;
+}
+
+#endif
+
+}  // namespace zelkpick
