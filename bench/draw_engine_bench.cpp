@@ -58,9 +58,10 @@ void parallelThreads(benchmark::State& bench) {
                });
 }
 
-// One kernel alone, so that kernels compare within one run: 0 chained, 1 windowed, 2 portable.
+// One kernel alone, so that kernels compare within one run: 0 windowed, 1 popcount, 2 portable.
 void kernelDraws(benchmark::State& bench) {
-    const DrawKernel kernels[] = {chainedDrawKernel(), windowedDrawKernel(), portableDrawKernel};
+    const DrawKernel kernels[] = {windowedDrawKernel(), scalarPopcountDrawKernel(),
+                                  portableDrawKernel};
     const DrawKernel kernel = kernels[bench.range(0)];
     if (kernel == nullptr) {
         bench.SkipWithError("not on this processor");

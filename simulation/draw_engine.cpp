@@ -105,8 +105,8 @@ DrawStop runDrawPassesFast(SimulationState& state, RandomState& random, Keyboard
 
 DrawKernel fastDrawKernel() {
     static const DrawKernel chosen = [] {
-        const DrawKernel chained = chainedDrawKernel();
-        return chained != nullptr ? chained : scalarPopcountDrawKernel();
+        const DrawKernel windowed = windowedDrawKernel();
+        return windowed != nullptr ? windowed : scalarPopcountDrawKernel();
     }();
     return chosen;
 }
@@ -114,7 +114,7 @@ DrawKernel fastDrawKernel() {
 const char* fastEngineName() {
     const DrawKernel kernel = fastDrawKernel();
     if (kernel == portableDrawKernel) return "portable";
-    return kernel == chainedDrawKernel() ? "avx2" : "popcount";
+    return kernel == windowedDrawKernel() ? "avx2" : "popcount";
 }
 
 }  // namespace zelkpick

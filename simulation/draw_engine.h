@@ -37,7 +37,8 @@ std::uint32_t jumpState(std::uint32_t state, std::uint64_t steps);
 DrawStop runDrawPassesFast(SimulationState& state, RandomState& random, KeyboardState& keyboard,
                            const DrawLimits& limits);
 
-// The name of the engine runDrawPassesFast uses on this processor ("avx2" or "portable").
+// The name of the engine runDrawPassesFast uses on this processor: "avx2" (the windowed
+// kernel), "popcount" or "portable".
 const char* fastEngineName();
 
 }  // namespace zelkpick

@@ -26,15 +26,10 @@ using DrawKernel = void (*)(EngineRun& run, const PickMasks& masks, std::int64_t
 void portableDrawKernel(EngineRun& run, const PickMasks& masks, std::int64_t maxDraws,
                         bool stopAtSix);
 DrawKernel fastDrawKernel();
-// The scalar kernel with popcount when the processor has it.
+// The scalar kernel with popcount when the processor has it, else the portable one.
 DrawKernel scalarPopcountDrawKernel();
-// The vector kernel when the processor has AVX2 and BMI2, else null.
-DrawKernel simdDrawKernel();
-// The vector kernel whose blocks are walked by four interleaved chains, joined where they meet,
-// when the processor has AVX2 and BMI2, else null.
-DrawKernel chainedDrawKernel();
-// The kernel that finds each draw from a window of repeat distances (no per-entry draw table),
-// its blocks walked by four interleaved chains, when the processor has AVX2 and BMI2, else null.
+// The kernel that finds each draw from a window of repeat distances, its blocks walked by eight
+// interleaved chains joined where they meet, when the processor has AVX2 and BMI2, else null.
 DrawKernel windowedDrawKernel();
 
 // One draw from `state`: the match count, the fractions taken and the number set.

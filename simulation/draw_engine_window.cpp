@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "simulation/draw_engine_kernel.h"
 
@@ -12,18 +14,18 @@ namespace zelkpick {
 
 namespace {
 
-// Blocks of the stream at fixed places, as in the chained kernel, but with no per-entry draw
-// table: for each entry j (the number of the state after j + 1 steps from the block's start) one
-// byte holding the distance back to the same number's last appearance, capped at `window`, and
-// its match weight. A draw starting at p is found from the bytes at p: entry p + k is a new
-// number when its distance exceeds k, and the draw ends at its sixth new entry (the eight bytes
-// in one register, an add, the sixth set top bit by pdep; the match count by popcount of the
-// selected weight bits). Four chains walk each block in step so that the latency of one draw
-// hides behind the others; the quarter chains are joined where the true chain meets them, the
-// three joins again walked in step.
-constexpr int blockEntries = 4096;
-constexpr int chainCount = 4;
-constexpr int quarterEntries = blockEntries / chainCount;
+// Blocks of the stream at fixed places, so that drawing ahead never waits for the walk, with no
+// per-entry draw table: for each entry j (the number of the state after j + 1 steps from the
+// block's start) one byte holding the distance back to the same number's last appearance, capped
+// at `window`, and its match weight. A draw starting at p is found from the bytes at p: entry
+// p + k is a new number when its distance exceeds k, and the draw ends at its sixth new entry
+// (the eight bytes in one register, an add, the sixth set top bit by pdep; the match count by
+// popcount of the selected weight bits). Eight chains walk the eight parts of a block in step so
+// that the latency of one draw hides behind the others; the part chains are joined where the true
+// chain meets them, the seven joins again walked in step.
+constexpr int blockEntries = 8192;
+constexpr int chainCount = 8;
+constexpr int partEntries = blockEntries / chainCount;
 // A draw's six numbers come within ten fractions but about twice in 10,000 draws; those few are
 // drawn one fraction at a time.
 constexpr int window = 10;
@@ -31,19 +33,28 @@ constexpr int lookBack = 32;  // entries before the block, never equal to a numb
 constexpr int aheadEntries = blockEntries + 32;
 constexpr int arrayEntries = lookBack + aheadEntries + 32;
 constexpr int mostBlockDraws = blockEntries / 6 + 1;
-constexpr int mostQuarterSteps = quarterEntries / 6 + 2;
+// A join nearly always meets its part's chain within a few tens of draws, so the part chains
+// note only their first draws (fewer stores, a smaller table); a join that passes them walks
+// the rest of its part itself, which is as exact.
+constexpr std::size_t notedSteps = 128;
 
-// Ten bits per match count from 1 to 6 in a block's tally (a block holds fewer than 1024 draws).
-constexpr int fieldBits = 10;
+// The walk reaches the codes, the join marks and the chain words from one base register, so
+// they share one array at fixed distances.
+constexpr std::size_t stepOffset = arrayEntries;
+constexpr std::size_t beforeOffset = stepOffset + blockEntries + 64;
+constexpr std::size_t beforeStride = 8 * notedSteps;
+constexpr std::size_t bitsOffset = beforeOffset + chainCount * beforeStride;  // 8 words
+constexpr std::size_t tableBytes = bitsOffset + 64;
 
 struct Block {
     alignas(32) std::uint8_t number[arrayEntries];
-    // Each number's match weight; then 8 d + weight, d its distance back capped at `window`.
-    alignas(32) std::uint8_t code[arrayEntries];
-    // For the chains of quarters 1 to 3: 1 + the step at which the chain drew at an entry, else 0.
-    alignas(32) std::uint8_t step[blockEntries];
-    // The quarter chains' words before each step.
-    std::uint64_t before[chainCount][mostQuarterSteps];
+    // code: each number's match weight; then 8 d + weight, d its distance back capped at
+    // `window`. step (at stepOffset): for the chains of parts 1 to 7, 1 + the step at which the
+    // chain drew at an entry, else 0. before (at beforeOffset): the part chains' words before
+    // each step.
+    alignas(32) std::uint8_t table[tableBytes];
+    std::uint8_t* code() { return table; }
+    std::uint8_t* step() { return table + stepOffset; }
 };
 
 struct Jump {
@@ -109,7 +120,7 @@ struct Ahead {
         const __m256i w2 = _mm256_shuffle_epi8(
             weightTables[2], _mm256_adds_epu8(_mm256_sub_epi8(numbers, thirtyTwo), lift));
         _mm256_store_si256(reinterpret_cast<__m256i*>(block.number + lookBack + j), numbers);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(block.code + lookBack + j),
+        _mm256_store_si256(reinterpret_cast<__m256i*>(block.code() + lookBack + j),
                            _mm256_or_si256(_mm256_or_si256(w0, w1), w2));
         s0 = _mm256_add_epi32(_mm256_mullo_epi32(s0, multiplier), increment);
         s1 = _mm256_add_epi32(_mm256_mullo_epi32(s1, multiplier), increment);
@@ -133,48 +144,47 @@ struct Ahead {
             distance =
                 _mm256_blendv_epi8(distance, _mm256_set1_epi8(static_cast<char>(8 * s)), same);
         }
-        _mm256_store_si256(reinterpret_cast<__m256i*>(block.code + lookBack + j),
-                           _mm256_or_si256(distance, loadAt(block.code, j)));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(block.code() + lookBack + j),
+                           _mm256_or_si256(distance, loadAt(block.code(), j)));
     }
 }
 
 [[gnu::target("avx2")]] void clearSteps(Block& block) {
     for (int j = 0; j < blockEntries; j += 32)
-        _mm256_store_si256(reinterpret_cast<__m256i*>(block.step + j), _mm256_setzero_si256());
+        _mm256_store_si256(reinterpret_cast<__m256i*>(block.step() + j), _mm256_setzero_si256());
 }
 
 // What the walks share: the block's tables, its start state, the picks and the window's limits.
 // Walks keep a copy in a local and the cold paths take one by value, so that the byte stores of
 // the join marks cannot alias it and its pointers stay in registers.
 struct Walk {
-    const std::uint8_t* code;  // entry 0's code
-    std::uint8_t* step;
-    std::uint64_t (*before)[mostQuarterSteps];
+    std::uint8_t* code;  // entry 0's code; the marks and chain words at fixed distances from it
     const PickMasks* masks;
     std::uint32_t start;  // the state before the block's entry 0
     __m128i limits;       // 8 k + 7 for offsets k below window, then a code no entry exceeds
 };
 
-// A chain's tally in one word: eight bits per match count from 1 to 6 above the low 16 bits (a
-// chain makes fewer than 256 draws in a quarter). The chain's entry is kept apart, so that the
-// next draw's load waits only for the length.
-constexpr int entryBits = 16;
-constexpr std::uint64_t chainBit(int matches) {
-    return matches == 0 ? 0 : std::uint64_t{1} << (entryBits + 8 * (matches - 1));
+// A chain's tally in one word: eight bits per match count from 0 to 6 (a chain makes fewer than
+// 256 draws in a part).
+[[gnu::target("bmi2")]] inline std::uint64_t chainBit(int matches) {
+    return std::uint64_t{1} << (8 * matches);
 }
-constexpr std::uint64_t chainBits[8] = {chainBit(0), chainBit(1), chainBit(2), chainBit(3),
-                                        chainBit(4), chainBit(5), chainBit(6), 0};
+// The draws counted in a chain word: the sum of its seven fields, in the top of the product.
+inline std::int64_t drawsOf(std::uint64_t word) {
+    return static_cast<std::int64_t>(((word * 0x0101010101010101ull) >> 48) & 0xFF);
+}
 
-// The tally fields of a chain word in the block's ten-bit fields.
-[[gnu::target("bmi2")]] inline std::uint64_t widened(std::uint64_t word) {
-    constexpr std::uint64_t spread =
-        0xFFull | 0xFFull << 10 | 0xFFull << 20 | 0xFFull << 30 | 0xFFull << 40 | 0xFFull << 50;
-    return _pdep_u64(word >> entryBits, spread);
+using Tally = std::array<std::int64_t, 7>;
+
+// The seven fields of a chain word added to a tally.
+inline void addWord(Tally& tally, std::uint64_t word) {
+    for (int k = 0; k < 7; ++k)
+        tally[k] += static_cast<std::int64_t>((word >> (8 * k)) & 0xFF);
 }
 
 // One draw: its length in fractions and what it adds to a chain's tally word.
 struct Step {
-    unsigned length;
+    std::size_t length;
     std::uint64_t bits;
 };
 
@@ -182,7 +192,7 @@ struct Step {
 [[gnu::noinline]] Step drawLong(Walk walk, std::size_t j) {
     std::uint32_t state = jumpState(walk.start, j);
     const OneDraw draw = drawOnce(state, *walk.masks);
-    return {static_cast<unsigned>(draw.fractions), chainBit(draw.matches)};
+    return {static_cast<std::size_t>(draw.fractions), chainBit(draw.matches)};
 }
 
 // The draw at entry j from the codes of entries j to j + 15: entry j + k is a new number when
@@ -204,34 +214,12 @@ template <int planes>
         matches +=
             2 * std::popcount(taken & weightBits(1)) + 4 * std::popcount(taken & weightBits(2));
     }
-    return {static_cast<unsigned>(std::countr_zero(sixth)) + 1u, chainBits[matches]};
+    return {static_cast<std::size_t>(std::countr_zero(sixth)) + 1u, chainBit(matches)};
 }
 
 // The same from the eight codes at j in one general register, which 99 draws in 100 fit: byte k
 // plus 120 - 8 k has its top bit set when the distance exceeds k (codes stay below 88, so no byte
 // carries into the next); a selected top bit shifted down by 7 - b meets bit b of the weight.
-template <int planes>
-[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::always_inline]] inline Step drawStep(const Walk& walk,
-                                                                                 std::size_t j) {
-    constexpr std::uint64_t lift = 0x4048505860687078ull;
-    constexpr std::uint64_t tops = 0x8080808080808080ull;
-    constexpr std::uint64_t lows = 0x0101010101010101ull;
-    std::uint64_t codes;
-    std::memcpy(&codes, walk.code + j, sizeof codes);
-    const std::uint64_t fresh = (codes + lift) & tops;
-    // The top bit of the draw's sixth new entry; its byte gives the length.
-    const std::uint64_t sixth = _pdep_u64(1u << 5, fresh);
-    if (sixth == 0) [[unlikely]]
-        return drawWide<planes>(walk, j);
-    const std::uint64_t taken = fresh & _blsmsk_u64(sixth);
-    int matches = std::popcount((taken >> 7) & codes);
-    if constexpr (planes == 3) {
-        matches += 2 * std::popcount((taken >> 6) & codes & (lows << 1)) +
-                   4 * std::popcount((taken >> 5) & codes & (lows << 2));
-    }
-    return {static_cast<unsigned>(std::countr_zero(sixth) >> 3) + 1u, chainBits[matches]};
-}
-
 // One chain: its next draw's entry and its tally word.
 struct Chain {
     std::size_t entry = 0;
@@ -241,18 +229,45 @@ struct Chain {
 template <int planes>
 [[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::always_inline]] inline void advance(const Walk& walk,
                                                                                 Chain& chain) {
-    const Step step = drawStep<planes>(walk, chain.entry);
-    chain.entry += step.length;
-    chain.tally += step.bits;
+    const std::size_t j = chain.entry;
+    constexpr std::uint64_t lift = 0x4048505860687078ull;
+    constexpr std::uint64_t tops = 0x8080808080808080ull;
+    constexpr std::uint64_t lows = 0x0101010101010101ull;
+    std::uint64_t codes;
+    std::memcpy(&codes, walk.code + j, sizeof codes);
+    const std::uint64_t fresh = (codes + lift) & tops;
+    // The top bit of the draw's sixth new entry; its byte gives the length.
+    const std::uint64_t sixth = _pdep_u64(1u << 5, fresh);
+    if (sixth == 0) [[unlikely]] {
+        const Step step = drawWide<planes>(walk, j);
+        chain.entry += step.length;
+        chain.tally += step.bits;
+        return;
+    }
+    const std::uint64_t taken = fresh & _blsmsk_u64(sixth);
+    int matches = std::popcount((taken >> 7) & codes);
+    if constexpr (planes == 3) {
+        matches += 2 * std::popcount((taken >> 6) & codes & (lows << 1)) +
+                   4 * std::popcount((taken >> 5) & codes & (lows << 2));
+    }
+    // The word for the match count from the block's table, reached from the walk's one base.
+    std::uint64_t bits;
+    std::memcpy(&bits, walk.code + (bitsOffset - lookBack) + 8 * static_cast<unsigned>(matches),
+                sizeof bits);
+    chain.entry = j + 1 + static_cast<std::size_t>(std::countr_zero(sixth) >> 3);
+    chain.tally += bits;
 }
 
-// A quarter chain's draw, noted so that the true chain can join it.
+// A part chain's draw, noted so that the true chain can join it: `mark` is 1 + the chain's draws
+// so far, one register for both stores.
 template <int planes>
 [[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::always_inline]] inline void noted(const Walk& walk,
                                                                               Chain& chain, int c,
-                                                                              std::size_t at) {
-    walk.before[c][at] = chain.tally;
-    walk.step[chain.entry] = static_cast<std::uint8_t>(at + 1);
+                                                                              std::size_t mark) {
+    std::memcpy(walk.code + (beforeOffset - lookBack - 8) +
+                    static_cast<std::size_t>(c) * beforeStride + 8 * mark,
+                &chain.tally, sizeof chain.tally);
+    walk.code[stepOffset - lookBack + chain.entry] = static_cast<std::uint8_t>(mark);
     advance<planes>(walk, chain);
 }
 
@@ -261,85 +276,160 @@ struct BlockResult {
     std::size_t exit = 0;  // the entry after the last draw: the next block's first draw is there
     std::size_t last = 0;  // the last draw's entry (from walkSingly only)
     std::int64_t draws = 0;
-    std::uint64_t tally = 0;  // ten bits per match count from 1 to 6
+    Tally tally{};  // draws by match count
 };
 
-constexpr std::size_t quarterEnd(int c) {
-    return static_cast<std::size_t>(c + 1) * quarterEntries;
+constexpr std::size_t partEnd(int c) {
+    return static_cast<std::size_t>(c + 1) * partEntries;
 }
 
 // A join of quarter c goes on while the true chain is inside the quarter at an entry the
 // quarter's chain did not draw at.
 inline bool joinOpen(const Walk& walk, const Chain& join, int c) {
-    return join.entry < quarterEnd(c) && walk.step[join.entry] == 0;
+    return join.entry < partEnd(c) && walk.code[stepOffset - lookBack + join.entry] == 0;
 }
 
-// The block's draws from entry `first` (below quarterEntries). Chain 0 walks quarter 0 from
-// there, chain c quarter c from its first entry, all four in step; chains 1 to 3 note the step
-// at each entry they draw at and their tally before it, so that the true chain can join them.
+// A part chain's or a join's draw when it is still walking.
+template <int planes>
+[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::always_inline]] inline bool partStep(const Walk& walk,
+                                                                                 Chain& chain,
+                                                                                 int c,
+                                                                                 std::size_t mark) {
+    if (chain.entry >= partEnd(c)) return false;
+    if (mark <= notedSteps) {
+        noted<planes>(walk, chain, c, mark);
+    } else {
+        advance<planes>(walk, chain);
+    }
+    return true;
+}
+
+template <int planes>
+[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::always_inline]] inline bool joinStep(const Walk& walk,
+                                                                                 Chain& chain,
+                                                                                 int c) {
+    if (!joinOpen(walk, chain, c)) return false;
+    advance<planes>(walk, chain);
+    return true;
+}
+
+// Chain 0 walks part 0 from entry `first`, chain c part c from its first entry, all eight in
+// step; chains 1 to 7 note the step at each entry they draw at and their word before it, so that
+// the true chain can join them. Eight named chains rather than an array, so that every entry
+// stays in a register. Only the first notedSteps draws are noted.
+template <int planes>
+[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::noinline]] void walkParts(const Walk& shared,
+                                                                      std::size_t first,
+                                                                      Chain (&out)[chainCount]) {
+    const Walk walk = shared;
+    Chain c0{first, 0}, c1{partEnd(0), 0}, c2{partEnd(1), 0}, c3{partEnd(2), 0}, c4{partEnd(3), 0},
+        c5{partEnd(4), 0}, c6{partEnd(5), 0}, c7{partEnd(6), 0};
+    // A chain stops once outside its part, so every chain still walking has made mark - 1 draws.
+    std::size_t mark = 1;
+    auto inside = [&] {
+        return c0.entry < partEnd(0) && c1.entry < partEnd(1) && c2.entry < partEnd(2) &&
+               c3.entry < partEnd(3) && c4.entry < partEnd(4) && c5.entry < partEnd(5) &&
+               c6.entry < partEnd(6) && c7.entry < partEnd(7);
+    };
+    while (mark <= notedSteps && inside()) {
+        advance<planes>(walk, c0);
+        noted<planes>(walk, c1, 1, mark);
+        noted<planes>(walk, c2, 2, mark);
+        noted<planes>(walk, c3, 3, mark);
+        noted<planes>(walk, c4, 4, mark);
+        noted<planes>(walk, c5, 5, mark);
+        noted<planes>(walk, c6, 6, mark);
+        noted<planes>(walk, c7, 7, mark);
+        ++mark;
+    }
+    // Past the noted draws (mark stays above notedSteps), or a chain has left its part.
+    while (inside()) {
+        advance<planes>(walk, c0);
+        advance<planes>(walk, c1);
+        advance<planes>(walk, c2);
+        advance<planes>(walk, c3);
+        advance<planes>(walk, c4);
+        advance<planes>(walk, c5);
+        advance<planes>(walk, c6);
+        advance<planes>(walk, c7);
+    }
+    for (bool walking = true; walking; ++mark) {
+        walking = false;
+        if (c0.entry < partEnd(0)) {
+            advance<planes>(walk, c0);
+            walking = true;
+        }
+        walking |= partStep<planes>(walk, c1, 1, mark);
+        walking |= partStep<planes>(walk, c2, 2, mark);
+        walking |= partStep<planes>(walk, c3, 3, mark);
+        walking |= partStep<planes>(walk, c4, 4, mark);
+        walking |= partStep<planes>(walk, c5, 5, mark);
+        walking |= partStep<planes>(walk, c6, 6, mark);
+        walking |= partStep<planes>(walk, c7, 7, mark);
+    }
+    const Chain walked[chainCount] = {c0, c1, c2, c3, c4, c5, c6, c7};
+    std::copy(std::begin(walked), std::end(walked), out);
+}
+
+// The seven joins walked in step from the entries where the part chains left their parts, each
+// until it leaves its part or meets the part's chain.
+template <int planes>
+[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::noinline]] void walkJoins(
+    const Walk& shared, const Chain (&chains)[chainCount], Chain (&out)[chainCount]) {
+    const Walk walk = shared;
+    Chain j1{chains[0].entry, 0}, j2{chains[1].entry, 0}, j3{chains[2].entry, 0},
+        j4{chains[3].entry, 0}, j5{chains[4].entry, 0}, j6{chains[5].entry, 0},
+        j7{chains[6].entry, 0};
+    for (bool walking = true; walking;) {
+        walking = false;
+        walking |= joinStep<planes>(walk, j1, 1);
+        walking |= joinStep<planes>(walk, j2, 2);
+        walking |= joinStep<planes>(walk, j3, 3);
+        walking |= joinStep<planes>(walk, j4, 4);
+        walking |= joinStep<planes>(walk, j5, 5);
+        walking |= joinStep<planes>(walk, j6, 6);
+        walking |= joinStep<planes>(walk, j7, 7);
+    }
+    const Chain walked[chainCount] = {chains[0], j1, j2, j3, j4, j5, j6, j7};
+    std::copy(std::begin(walked), std::end(walked), out);
+}
+
+// The block's draws from entry `first` (below partEntries).
 template <int planes>
 [[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::noinline]] BlockResult walkBlock(const Walk& shared,
                                                                              std::size_t first) {
     const Walk walk = shared;
-    Chain c0{first, 0}, c1{quarterEnd(0), 0}, c2{quarterEnd(1), 0}, c3{quarterEnd(2), 0};
-    std::size_t s = 0;
-    while (c0.entry < quarterEnd(0) && c1.entry < quarterEnd(1) && c2.entry < quarterEnd(2) &&
-           c3.entry < quarterEnd(3)) {
-        advance<planes>(walk, c0);
-        noted<planes>(walk, c1, 1, s);
-        noted<planes>(walk, c2, 2, s);
-        noted<planes>(walk, c3, 3, s);
-        ++s;
-    }
-    std::int64_t n0 = static_cast<std::int64_t>(s);
-    while (c0.entry < quarterEnd(0)) {
-        advance<planes>(walk, c0);
-        ++n0;
-    }
-    std::size_t steps[chainCount] = {0, s, s, s};
-    Chain chains[chainCount] = {c0, c1, c2, c3};
-    for (int c = 1; c < chainCount; ++c) {
-        while (chains[c].entry < quarterEnd(c)) {
-            noted<planes>(walk, chains[c], c, steps[c]);
-            ++steps[c];
-        }
-    }
-
-    // The true chain enters quarter c where quarter c - 1's chain left it, if it met that chain;
-    // so the three joins are walked in step from those entries, and one whose guess proves
-    // wrong is walked again from the true entry.
-    Chain j1{chains[0].entry, 0}, j2{chains[1].entry, 0}, j3{chains[2].entry, 0};
-    std::int64_t together = 0;
-    while (joinOpen(walk, j1, 1) && joinOpen(walk, j2, 2) && joinOpen(walk, j3, 3)) {
-        advance<planes>(walk, j1);
-        advance<planes>(walk, j2);
-        advance<planes>(walk, j3);
-        ++together;
-    }
-    Chain joins[chainCount] = {c0, j1, j2, j3};
+    Chain chains[chainCount];
+    walkParts<planes>(walk, first, chains);
+    Chain joins[chainCount];
+    walkJoins<planes>(walk, chains, joins);
+    // The true chain enters part c where part c - 1's chain left it, if it met that chain; a
+    // join whose guess proves wrong is walked again from the true entry.
     BlockResult result;
-    result.exit = c0.entry;
-    result.draws = n0;
-    result.tally = widened(c0.tally);
+    result.exit = chains[0].entry;
+    result.draws = drawsOf(chains[0].tally);
+    addWord(result.tally, chains[0].tally);
     for (int c = 1; c < chainCount; ++c) {
         Chain& join = joins[c];
-        std::int64_t joinDraws = together;
         if (result.exit != chains[c - 1].entry) {
             join = Chain{result.exit, 0};
-            joinDraws = 0;
+            while (joinOpen(walk, join, c))
+                advance<planes>(walk, join);
         }
-        while (joinOpen(walk, join, c)) {
-            advance<planes>(walk, join);
-            ++joinDraws;
-        }
-        result.draws += joinDraws;
-        result.tally += widened(join.tally);
+        result.draws += drawsOf(join.tally);
+        addWord(result.tally, join.tally);
         result.exit = join.entry;
-        if (join.entry < quarterEnd(c)) {
-            // Met: from here on the true chain is quarter c's chain.
-            const std::size_t met = walk.step[join.entry] - 1u;
-            result.draws += static_cast<std::int64_t>(steps[c] - met);
-            result.tally += widened(chains[c].tally - walk.before[c][met]);
+        if (join.entry < partEnd(c)) {
+            // Met: from here on the true chain is part c's chain.
+            const std::size_t met = walk.code[stepOffset - lookBack + join.entry] - 1u;
+            std::uint64_t before;
+            std::memcpy(&before,
+                        walk.code + (beforeOffset - lookBack) +
+                            static_cast<std::size_t>(c) * beforeStride + 8 * met,
+                        sizeof before);
+            const std::uint64_t rest = chains[c].tally - before;
+            result.draws += drawsOf(rest);
+            addWord(result.tally, rest);
             result.exit = chains[c].entry;
         }
     }
@@ -355,18 +445,21 @@ template <int planes>
                                                                bool stopAtSix, bool& six) {
     const Walk walk = shared;
     BlockResult result;
-    result.exit = first;
-    while (result.exit < blockEntries && result.draws < maxDraws) {
-        const Step step = drawStep<planes>(walk, result.exit);
-        result.last = result.exit;
-        result.exit += step.length;
-        result.tally += widened(step.bits);
+    Chain chain{first, 0};
+    while (chain.entry < blockEntries && result.draws < maxDraws) {
+        const std::uint64_t before = chain.tally;
+        result.last = chain.entry;
+        advance<planes>(walk, chain);
         ++result.draws;
-        if (stopAtSix && step.bits == chainBit(6)) {
+        // Counted draw by draw: a block holds more draws than a chain word's fields.
+        const std::uint64_t bits = chain.tally - before;
+        addWord(result.tally, bits);
+        if (stopAtSix && bits == chainBit(6)) {
             six = true;
             break;
         }
     }
+    result.exit = chain.entry;
     return result;
 }
 
@@ -389,14 +482,14 @@ template <int planes>
     Block block;
     for (int j = 0; j < lookBack; ++j)
         block.number[j] = 0xFF;
-    Walk walk{block.code + lookBack,
-              block.step,
-              block.before,
-              &masks,
-              run.state,
+    for (int matches = 0; matches < 8; ++matches) {
+        const std::uint64_t bits = matches <= 6 ? chainBit(matches) : 0;
+        std::memcpy(block.table + bitsOffset + 8 * static_cast<unsigned>(matches), &bits,
+                    sizeof bits);
+    }
+    Walk walk{block.code() + lookBack, &masks, run.state,
               _mm_setr_epi8(7, 15, 23, 31, 39, 47, 55, 63, 71, 79, 127, 127, 127, 127, 127, 127)};
     constexpr Jump wholeBlock = jumpOf(blockEntries);
-    constexpr std::uint64_t field = (std::uint64_t{1} << fieldBits) - 1;
     Ahead ahead = aheadFrom(walk.start);
     std::size_t first = 0;             // the entry of the block's first draw
     std::uint32_t lastBlockStart = 0;  // the block of the last draw made, and its entry
@@ -417,12 +510,12 @@ template <int planes>
         findRepeats(block);
         const std::int64_t left = maxDraws - draws;
         // A whole block walked by chains can neither reach maxDraws nor need its last draw.
-        bool whole = left > mostBlockDraws && first < quarterEntries;
+        bool whole = left > mostBlockDraws && first < partEntries;
         BlockResult result;
         if (whole) {
             clearSteps(block);
             result = walkBlock<planes>(walk, first);
-            whole = !(stopAtSix && ((result.tally >> (fieldBits * 5)) & field) != 0);
+            whole = !(stopAtSix && result.tally[6] != 0);
         }
         if (!whole) {
             result = walkSingly<planes>(walk, first, left, stopAtSix, six);
@@ -430,14 +523,8 @@ template <int planes>
             lastEntry = result.last;
         }
         draws += result.draws;
-        std::int64_t matched = 0;
-        for (int k = 1; k <= 6; ++k) {
-            const auto count =
-                static_cast<std::int64_t>((result.tally >> (fieldBits * (k - 1))) & field);
-            tally[k] += count;
-            matched += count;
-        }
-        tally[0] += result.draws - matched;
+        for (int k = 0; k < 7; ++k)
+            tally[k] += result.tally[k];
         if (result.exit < blockEntries && (draws >= maxDraws || six)) {
             // The run ended inside this block.
             first = result.exit;

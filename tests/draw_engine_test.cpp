@@ -161,8 +161,6 @@ std::vector<std::uint32_t> testSeeds(int count) {
 // the same results on a processor without the vector units.
 TEST(DrawKernels, AllMakeTheSameDraws) {
     std::vector<DrawKernel> kernels = {portableDrawKernel, scalarPopcountDrawKernel()};
-    if (simdDrawKernel() != nullptr) kernels.push_back(simdDrawKernel());
-    if (chainedDrawKernel() != nullptr) kernels.push_back(chainedDrawKernel());
     if (windowedDrawKernel() != nullptr) kernels.push_back(windowedDrawKernel());
     // Batches shorter and longer than a block, and one of many blocks, each going on from the
     // last: blocks walked whole, blocks ending a batch and blocks walked again for a six.
