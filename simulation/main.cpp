@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
-#include <map>
 #include <thread>
 
 #include "console/keyboard.h"
@@ -71,11 +70,9 @@ int main(int argc, char** argv) {
     ReportOptions report;
     app.add_option("--seed", program.seed,
                    "Seed the generator with this real instead of the time of day");
-    app.add_option("--engine", program.engine, "Draw engine: fast (default) or literal")
-        ->transform(CLI::CheckedTransformer(
-            std::map<std::string, DrawEngine>{{"fast", DrawEngine::fast},
-                                              {"literal", DrawEngine::literal}},
-            CLI::ignore_case));
+    std::string engineName = "fast";
+    app.add_option("--engine", engineName, "Draw engine: fast (the default) or literal")
+        ->check(CLI::IsMember({"fast", "literal"}));
     auto* picksOption = app.add_option("--picks", picksText,
                                        "Run headless with these six picks, e.g. 5,12,33,7,41,2");
     app.add_option("--draws", headless.draws,
@@ -90,7 +87,15 @@ int main(int argc, char** argv) {
         ->needs(picksOption);
     app.add_flag("--cycle", report.cycle, "Headless: also walk the generator's whole draw cycle")
         ->needs(picksOption);
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        // Help and version end well; every mistake on the command line is status 2, as a bad
+        // --picks is.
+        const int status = app.exit(error);
+        return status == 0 ? 0 : 2;
+    }
+    program.engine = engineName == "literal" ? DrawEngine::literal : DrawEngine::fast;
 
     if (picksOption->count() == 0) return runInteractive(program);
     headless.seed = program.seed;

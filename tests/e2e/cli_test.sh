@@ -13,6 +13,12 @@ for picks in 1,2,3,4,5 1,2,3,4,5,47 1.5,2,3,4,5,6 a,b,c,d,e,f 1,2,3,4,5,6,7; do
     [ "$status" -eq 2 ] || fail "--picks $picks: status $status, expected 2"
     [ "$(printf '%s\n' "$message" | wc -l)" -eq 1 ] || fail "--picks $picks: not one line"
 done
+for arguments in "--engine bogus" "--draws 5" "--picks 1,2,3,4,5,6 --draws 0" "--no-such-option"; do
+    status=0
+    # shellcheck disable=SC2086
+    "$zelkpick" $arguments >/dev/null 2>&1 || status=$?
+    [ "$status" -eq 2 ] || fail "$arguments: status $status, expected 2"
+done
 message=$("$zelkpick" --picks 1,2,3,4,5,47 2>&1) || true
 [[ "$message" == *'"47"'* ]] || fail "the message does not name 47: $message"
 
