@@ -58,9 +58,11 @@ void parallelThreads(benchmark::State& bench) {
                });
 }
 
-// One kernel alone, so that kernels compare within one run: 0 windowed, 1 popcount, 2 portable.
+// One kernel alone, so that kernels compare within one run: 0 windowed as chosen here, 1 windowed
+// with pdep, 2 windowed counting, 3 popcount, 4 portable.
 void kernelDraws(benchmark::State& bench) {
-    const DrawKernel kernels[] = {windowedDrawKernel(), scalarPopcountDrawKernel(),
+    const DrawKernel kernels[] = {windowedDrawKernel(), windowedDepositKernel(),
+                                  windowedCountingKernel(), scalarPopcountDrawKernel(),
                                   portableDrawKernel};
     const DrawKernel kernel = kernels[bench.range(0)];
     if (kernel == nullptr) {
@@ -77,7 +79,7 @@ void kernelDraws(benchmark::State& bench) {
     bench.SetItemsProcessed(run.draws);
 }
 
-BENCHMARK(kernelDraws)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(kernelDraws)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(literalLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(fastOneThread)->Unit(benchmark::kMillisecond);
 BENCHMARK(fastWithKeyWord)->Unit(benchmark::kMillisecond);

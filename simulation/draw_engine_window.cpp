@@ -138,12 +138,15 @@ struct Ahead {
 [[gnu::target("avx2"), gnu::noinline]] void findRepeats(Block& block) {
     for (int j = 0; j < aheadEntries; j += 32) {
         const __m256i numbers = loadAt(block.number, j);
-        __m256i distance = _mm256_set1_epi8(8 * window);
-        for (int s = window - 1; s >= 1; --s) {
+        // 8 (window - d), the largest over the matches found: an and and a max a distance.
+        __m256i nearness = _mm256_setzero_si256();
+        for (int s = 1; s < window; ++s) {
             const __m256i same = _mm256_cmpeq_epi8(numbers, loadAt(block.number, j - s));
-            distance =
-                _mm256_blendv_epi8(distance, _mm256_set1_epi8(static_cast<char>(8 * s)), same);
+            nearness = _mm256_max_epu8(
+                nearness,
+                _mm256_and_si256(same, _mm256_set1_epi8(static_cast<char>(8 * (window - s)))));
         }
+        const __m256i distance = _mm256_sub_epi8(_mm256_set1_epi8(8 * window), nearness);
         _mm256_store_si256(reinterpret_cast<__m256i*>(block.code() + lookBack + j),
                            _mm256_or_si256(distance, loadAt(block.code(), j)));
     }
@@ -166,7 +169,7 @@ struct Walk {
 
 // A chain's tally in one word: eight bits per match count from 0 to 6 (a chain makes fewer than
 // 256 draws in a part).
-[[gnu::target("bmi2")]] inline std::uint64_t chainBit(int matches) {
+inline std::uint64_t chainBit(int matches) {
     return std::uint64_t{1} << (8 * matches);
 }
 // The draws counted in a chain word: the sum of its seven fields, in the top of the product.
@@ -198,13 +201,17 @@ struct Step {
 // The draw at entry j from the codes of entries j to j + 15: entry j + k is a new number when
 // its distance back exceeds k; the draw ends at its sixth new entry. With one plane, every pick's
 // multiplicity is one.
-template <int planes>
+template <int planes, bool deposit>
 [[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::noinline]] Step drawWide(Walk walk, std::size_t j) {
     const __m128i codes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(walk.code + j));
     const auto fresh = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(codes, walk.limits)));
-    const unsigned sixth = _pdep_u32(1u << 5, fresh);
+    // The sixth set bit: five lowest cleared, then the lowest (pdep is slow on some processors).
+    unsigned rest = fresh;
+    for (int k = 0; k < 5; ++k)
+        rest &= rest - 1;
+    const unsigned sixth = rest & (0u - rest);
     if (sixth == 0) return drawLong(walk, j);
-    const unsigned taken = fresh & _blsmsk_u32(sixth);
+    const unsigned taken = fresh & (sixth | (sixth - 1));
     auto weightBits = [codes](int bit) {
         return static_cast<unsigned>(
             _mm_movemask_epi8(_mm_sll_epi16(codes, _mm_cvtsi32_si128(7 - bit))));
@@ -217,16 +224,16 @@ template <int planes>
     return {static_cast<std::size_t>(std::countr_zero(sixth)) + 1u, chainBit(matches)};
 }
 
-// The same from the eight codes at j in one general register, which 99 draws in 100 fit: byte k
-// plus 120 - 8 k has its top bit set when the distance exceeds k (codes stay below 88, so no byte
-// carries into the next); a selected top bit shifted down by 7 - b meets bit b of the weight.
 // One chain: its next draw's entry and its tally word.
 struct Chain {
     std::size_t entry = 0;
     std::uint64_t tally = 0;
 };
 
-template <int planes>
+// The same from the eight codes at j in one general register, which 99 draws in 100 fit: byte k
+// plus 120 - 8 k has its top bit set when the distance exceeds k (codes stay below 88, so no byte
+// carries into the next); a selected top bit shifted down by 7 - b meets bit b of the weight.
+template <int planes, bool deposit>
 [[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::always_inline]] inline void advance(const Walk& walk,
                                                                                 Chain& chain) {
     const std::size_t j = chain.entry;
@@ -235,32 +242,56 @@ template <int planes>
     constexpr std::uint64_t lows = 0x0101010101010101ull;
     std::uint64_t codes;
     std::memcpy(&codes, walk.code + j, sizeof codes);
-    const std::uint64_t fresh = (codes + lift) & tops;
-    // The top bit of the draw's sixth new entry; its byte gives the length.
-    const std::uint64_t sixth = _pdep_u64(1u << 5, fresh);
-    if (sixth == 0) [[unlikely]] {
-        const Step step = drawWide<planes>(walk, j);
-        chain.entry += step.length;
-        chain.tally += step.bits;
-        return;
-    }
-    const std::uint64_t taken = fresh & _blsmsk_u64(sixth);
-    int matches = std::popcount((taken >> 7) & codes);
-    if constexpr (planes == 3) {
-        matches += 2 * std::popcount((taken >> 6) & codes & (lows << 1)) +
-                   4 * std::popcount((taken >> 5) & codes & (lows << 2));
+    int matches = 0;
+    std::size_t length = 0;
+    if constexpr (deposit) {
+        const std::uint64_t fresh = (codes + lift) & tops;
+        // The top bit of the draw's sixth new entry; its byte gives the length.
+        const std::uint64_t sixth = _pdep_u64(1u << 5, fresh);
+        if (sixth == 0) [[unlikely]] {
+            const Step step = drawWide<planes, deposit>(walk, j);
+            chain.entry += step.length;
+            chain.tally += step.bits;
+            return;
+        }
+        const std::uint64_t taken = fresh & _blsmsk_u64(sixth);
+        matches = std::popcount((taken >> 7) & codes);
+        if constexpr (planes == 3) {
+            matches += 2 * std::popcount((taken >> 6) & codes & (lows << 1)) +
+                       4 * std::popcount((taken >> 5) & codes & (lows << 2));
+        }
+        length = 1 + static_cast<std::size_t>(std::countr_zero(sixth) >> 3);
+    } else {
+        // Without pdep: byte k of the product counts the new entries up to j + k, and gets its
+        // top bit from the sixth on.
+        constexpr std::uint64_t sixOn = 0x7A7A7A7A7A7A7A7Aull;
+        const std::uint64_t fresh = ((codes + lift) >> 7) & lows;
+        const std::uint64_t reached = (fresh * lows + sixOn) & tops;
+        if (reached == 0) [[unlikely]] {
+            const Step step = drawWide<planes, deposit>(walk, j);
+            chain.entry += step.length;
+            chain.tally += step.bits;
+            return;
+        }
+        const std::uint64_t taken = fresh & ~(reached << 1);
+        matches = std::popcount(taken & codes);
+        if constexpr (planes == 3) {
+            matches +=
+                2 * std::popcount((taken << 1) & codes) + 4 * std::popcount((taken << 2) & codes);
+        }
+        length = 1 + static_cast<std::size_t>(std::countr_zero(reached) >> 3);
     }
     // The word for the match count from the block's table, reached from the walk's one base.
     std::uint64_t bits;
     std::memcpy(&bits, walk.code + (bitsOffset - lookBack) + 8 * static_cast<unsigned>(matches),
                 sizeof bits);
-    chain.entry = j + 1 + static_cast<std::size_t>(std::countr_zero(sixth) >> 3);
+    chain.entry = j + length;
     chain.tally += bits;
 }
 
 // A part chain's draw, noted so that the true chain can join it: `mark` is 1 + the chain's draws
 // so far, one register for both stores.
-template <int planes>
+template <int planes, bool deposit>
 [[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::always_inline]] inline void noted(const Walk& walk,
                                                                               Chain& chain, int c,
                                                                               std::size_t mark) {
@@ -268,7 +299,7 @@ template <int planes>
                     static_cast<std::size_t>(c) * beforeStride + 8 * mark,
                 &chain.tally, sizeof chain.tally);
     walk.code[stepOffset - lookBack + chain.entry] = static_cast<std::uint8_t>(mark);
-    advance<planes>(walk, chain);
+    advance<planes, deposit>(walk, chain);
 }
 
 // The true chain's part of a block.
@@ -290,26 +321,26 @@ inline bool joinOpen(const Walk& walk, const Chain& join, int c) {
 }
 
 // A part chain's or a join's draw when it is still walking.
-template <int planes>
+template <int planes, bool deposit>
 [[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::always_inline]] inline bool partStep(const Walk& walk,
                                                                                  Chain& chain,
                                                                                  int c,
                                                                                  std::size_t mark) {
     if (chain.entry >= partEnd(c)) return false;
     if (mark <= notedSteps) {
-        noted<planes>(walk, chain, c, mark);
+        noted<planes, deposit>(walk, chain, c, mark);
     } else {
-        advance<planes>(walk, chain);
+        advance<planes, deposit>(walk, chain);
     }
     return true;
 }
 
-template <int planes>
+template <int planes, bool deposit>
 [[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::always_inline]] inline bool joinStep(const Walk& walk,
                                                                                  Chain& chain,
                                                                                  int c) {
     if (!joinOpen(walk, chain, c)) return false;
-    advance<planes>(walk, chain);
+    advance<planes, deposit>(walk, chain);
     return true;
 }
 
@@ -317,7 +348,7 @@ template <int planes>
 // step; chains 1 to 7 note the step at each entry they draw at and their word before it, so that
 // the true chain can join them. Eight named chains rather than an array, so that every entry
 // stays in a register. Only the first notedSteps draws are noted.
-template <int planes>
+template <int planes, bool deposit>
 [[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::noinline]] void walkParts(const Walk& shared,
                                                                       std::size_t first,
                                                                       Chain (&out)[chainCount]) {
@@ -332,40 +363,40 @@ template <int planes>
                c6.entry < partEnd(6) && c7.entry < partEnd(7);
     };
     while (mark <= notedSteps && inside()) {
-        advance<planes>(walk, c0);
-        noted<planes>(walk, c1, 1, mark);
-        noted<planes>(walk, c2, 2, mark);
-        noted<planes>(walk, c3, 3, mark);
-        noted<planes>(walk, c4, 4, mark);
-        noted<planes>(walk, c5, 5, mark);
-        noted<planes>(walk, c6, 6, mark);
-        noted<planes>(walk, c7, 7, mark);
+        advance<planes, deposit>(walk, c0);
+        noted<planes, deposit>(walk, c1, 1, mark);
+        noted<planes, deposit>(walk, c2, 2, mark);
+        noted<planes, deposit>(walk, c3, 3, mark);
+        noted<planes, deposit>(walk, c4, 4, mark);
+        noted<planes, deposit>(walk, c5, 5, mark);
+        noted<planes, deposit>(walk, c6, 6, mark);
+        noted<planes, deposit>(walk, c7, 7, mark);
         ++mark;
     }
     // Past the noted draws (mark stays above notedSteps), or a chain has left its part.
     while (inside()) {
-        advance<planes>(walk, c0);
-        advance<planes>(walk, c1);
-        advance<planes>(walk, c2);
-        advance<planes>(walk, c3);
-        advance<planes>(walk, c4);
-        advance<planes>(walk, c5);
-        advance<planes>(walk, c6);
-        advance<planes>(walk, c7);
+        advance<planes, deposit>(walk, c0);
+        advance<planes, deposit>(walk, c1);
+        advance<planes, deposit>(walk, c2);
+        advance<planes, deposit>(walk, c3);
+        advance<planes, deposit>(walk, c4);
+        advance<planes, deposit>(walk, c5);
+        advance<planes, deposit>(walk, c6);
+        advance<planes, deposit>(walk, c7);
     }
     for (bool walking = true; walking; ++mark) {
         walking = false;
         if (c0.entry < partEnd(0)) {
-            advance<planes>(walk, c0);
+            advance<planes, deposit>(walk, c0);
             walking = true;
         }
-        walking |= partStep<planes>(walk, c1, 1, mark);
-        walking |= partStep<planes>(walk, c2, 2, mark);
-        walking |= partStep<planes>(walk, c3, 3, mark);
-        walking |= partStep<planes>(walk, c4, 4, mark);
-        walking |= partStep<planes>(walk, c5, 5, mark);
-        walking |= partStep<planes>(walk, c6, 6, mark);
-        walking |= partStep<planes>(walk, c7, 7, mark);
+        walking |= partStep<planes, deposit>(walk, c1, 1, mark);
+        walking |= partStep<planes, deposit>(walk, c2, 2, mark);
+        walking |= partStep<planes, deposit>(walk, c3, 3, mark);
+        walking |= partStep<planes, deposit>(walk, c4, 4, mark);
+        walking |= partStep<planes, deposit>(walk, c5, 5, mark);
+        walking |= partStep<planes, deposit>(walk, c6, 6, mark);
+        walking |= partStep<planes, deposit>(walk, c7, 7, mark);
     }
     const Chain walked[chainCount] = {c0, c1, c2, c3, c4, c5, c6, c7};
     std::copy(std::begin(walked), std::end(walked), out);
@@ -373,7 +404,7 @@ template <int planes>
 
 // The seven joins walked in step from the entries where the part chains left their parts, each
 // until it leaves its part or meets the part's chain.
-template <int planes>
+template <int planes, bool deposit>
 [[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::noinline]] void walkJoins(
     const Walk& shared, const Chain (&chains)[chainCount], Chain (&out)[chainCount]) {
     const Walk walk = shared;
@@ -382,27 +413,27 @@ template <int planes>
         j7{chains[6].entry, 0};
     for (bool walking = true; walking;) {
         walking = false;
-        walking |= joinStep<planes>(walk, j1, 1);
-        walking |= joinStep<planes>(walk, j2, 2);
-        walking |= joinStep<planes>(walk, j3, 3);
-        walking |= joinStep<planes>(walk, j4, 4);
-        walking |= joinStep<planes>(walk, j5, 5);
-        walking |= joinStep<planes>(walk, j6, 6);
-        walking |= joinStep<planes>(walk, j7, 7);
+        walking |= joinStep<planes, deposit>(walk, j1, 1);
+        walking |= joinStep<planes, deposit>(walk, j2, 2);
+        walking |= joinStep<planes, deposit>(walk, j3, 3);
+        walking |= joinStep<planes, deposit>(walk, j4, 4);
+        walking |= joinStep<planes, deposit>(walk, j5, 5);
+        walking |= joinStep<planes, deposit>(walk, j6, 6);
+        walking |= joinStep<planes, deposit>(walk, j7, 7);
     }
     const Chain walked[chainCount] = {chains[0], j1, j2, j3, j4, j5, j6, j7};
     std::copy(std::begin(walked), std::end(walked), out);
 }
 
 // The block's draws from entry `first` (below partEntries).
-template <int planes>
+template <int planes, bool deposit>
 [[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::noinline]] BlockResult walkBlock(const Walk& shared,
                                                                              std::size_t first) {
     const Walk walk = shared;
     Chain chains[chainCount];
-    walkParts<planes>(walk, first, chains);
+    walkParts<planes, deposit>(walk, first, chains);
     Chain joins[chainCount];
-    walkJoins<planes>(walk, chains, joins);
+    walkJoins<planes, deposit>(walk, chains, joins);
     // The true chain enters part c where part c - 1's chain left it, if it met that chain; a
     // join whose guess proves wrong is walked again from the true entry.
     BlockResult result;
@@ -414,7 +445,7 @@ template <int planes>
         if (result.exit != chains[c - 1].entry) {
             join = Chain{result.exit, 0};
             while (joinOpen(walk, join, c))
-                advance<planes>(walk, join);
+                advance<planes, deposit>(walk, join);
         }
         result.draws += drawsOf(join.tally);
         addWord(result.tally, join.tally);
@@ -438,7 +469,7 @@ template <int planes>
 
 // Draws from entry `first` one at a time, up to `maxDraws`, stopping after a six when asked;
 // for the block in which a run ends.
-template <int planes>
+template <int planes, bool deposit>
 [[gnu::target("avx2,bmi,bmi2,popcnt")]] BlockResult walkSingly(const Walk& shared,
                                                                std::size_t first,
                                                                std::int64_t maxDraws,
@@ -449,7 +480,7 @@ template <int planes>
     while (chain.entry < blockEntries && result.draws < maxDraws) {
         const std::uint64_t before = chain.tally;
         result.last = chain.entry;
-        advance<planes>(walk, chain);
+        advance<planes, deposit>(walk, chain);
         ++result.draws;
         // Counted draw by draw: a block holds more draws than a chain word's fields.
         const std::uint64_t bits = chain.tally - before;
@@ -463,7 +494,7 @@ template <int planes>
     return result;
 }
 
-template <int planes>
+template <int planes, bool deposit>
 [[gnu::target("avx2,bmi,bmi2,popcnt")]] void windowDraws(EngineRun& run, const PickMasks& masks,
                                                          std::int64_t maxDraws, bool stopAtSix) {
     alignas(32) std::uint8_t weights[48] = {};
@@ -514,11 +545,11 @@ template <int planes>
         BlockResult result;
         if (whole) {
             clearSteps(block);
-            result = walkBlock<planes>(walk, first);
+            result = walkBlock<planes, deposit>(walk, first);
             whole = !(stopAtSix && result.tally[6] != 0);
         }
         if (!whole) {
-            result = walkSingly<planes>(walk, first, left, stopAtSix, six);
+            result = walkSingly<planes, deposit>(walk, first, left, stopAtSix, six);
             lastBlockStart = walk.start;
             lastEntry = result.last;
         }
@@ -543,26 +574,44 @@ template <int planes>
         run.tally[k] += tally[k];
 }
 
+template <bool deposit>
 void windowDrawKernel(EngineRun& run, const PickMasks& masks, std::int64_t maxDraws,
                       bool stopAtSix) {
     if (masks.twos == 0 && masks.fours == 0) {
-        windowDraws<1>(run, masks, maxDraws, stopAtSix);
+        windowDraws<1, deposit>(run, masks, maxDraws, stopAtSix);
     } else {
-        windowDraws<3>(run, masks, maxDraws, stopAtSix);
+        windowDraws<3, deposit>(run, masks, maxDraws, stopAtSix);
     }
+}
+
+bool windowInstructions() {
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2") &&
+           __builtin_cpu_supports("popcnt");
 }
 
 }  // namespace
 
+DrawKernel windowedDepositKernel() {
+    return windowInstructions() ? windowDrawKernel<true> : nullptr;
+}
+
+DrawKernel windowedCountingKernel() {
+    return windowInstructions() ? windowDrawKernel<false> : nullptr;
+}
+
 DrawKernel windowedDrawKernel() {
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2") &&
-        __builtin_cpu_supports("popcnt")) {
-        return windowDrawKernel;
-    }
-    return nullptr;
+    return fastBitDeposit() ? windowedDepositKernel() : windowedCountingKernel();
 }
 
 #else
+
+DrawKernel windowedDepositKernel() {
+    return nullptr;
+}
+
+DrawKernel windowedCountingKernel() {
+    return nullptr;
+}
 
 DrawKernel windowedDrawKernel() {
     return nullptr;
