@@ -58,11 +58,9 @@ void parallelThreads(benchmark::State& bench) {
                });
 }
 
-// One kernel alone, so that kernels compare within one run: 0 windowed as chosen here, 1 windowed
-// with pdep, 2 windowed counting, 3 popcount, 4 portable.
+// One kernel alone, so that kernels compare within one run: 0 windowed, 1 popcount, 2 portable.
 void kernelDraws(benchmark::State& bench) {
-    const DrawKernel kernels[] = {windowedDrawKernel(), windowedDepositKernel(),
-                                  windowedCountingKernel(), scalarPopcountDrawKernel(),
+    const DrawKernel kernels[] = {windowedDrawKernel(), scalarPopcountDrawKernel(),
                                   portableDrawKernel};
     const DrawKernel kernel = kernels[bench.range(0)];
     if (kernel == nullptr) {
@@ -79,7 +77,7 @@ void kernelDraws(benchmark::State& bench) {
     bench.SetItemsProcessed(run.draws);
 }
 
-BENCHMARK(kernelDraws)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(kernelDraws)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(literalLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(fastOneThread)->Unit(benchmark::kMillisecond);
 BENCHMARK(fastWithKeyWord)->Unit(benchmark::kMillisecond);

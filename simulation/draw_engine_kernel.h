@@ -30,13 +30,7 @@ DrawKernel fastDrawKernel();
 DrawKernel scalarPopcountDrawKernel();
 // The kernel that finds each draw from a window of repeat distances, its blocks walked by eight
 // interleaved chains joined where they meet, when the processor has AVX2 and BMI2, else null.
-// It finds a draw's end by pdep where pdep is fast, else by counting with a multiply.
 DrawKernel windowedDrawKernel();
-DrawKernel windowedDepositKernel();
-DrawKernel windowedCountingKernel();
-// Whether pdep takes a few cycles here: AMD's processors before family 19h run it as a long
-// microcode sequence.
-bool fastBitDeposit();
 
 // One draw from `state`: the match count, the fractions taken and the number set.
 struct OneDraw {

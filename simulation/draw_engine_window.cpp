@@ -33,25 +33,26 @@ constexpr int lookBack = 32;  // entries before the block, never equal to a numb
 constexpr int aheadEntries = blockEntries + 32;
 constexpr int arrayEntries = lookBack + aheadEntries + 32;
 constexpr int mostBlockDraws = blockEntries / 6 + 1;
-// A join nearly always meets its part's chain within a few tens of draws, so the part chains
-// note only their first draws (fewer stores, a smaller table); a join that passes them walks
-// the rest of its part itself, which is as exact.
-constexpr std::size_t notedSteps = 128;
+// A chain makes at most partEntries / 6 draws in a part.
+constexpr std::size_t noteStride = 192;
 
-// The walk reaches the codes, the join marks and the chain words from one base register, so
-// they share one array at fixed distances.
+// The walk reaches the codes, the draws, the join marks and the notes from one base register,
+// so they share one array at fixed distances.
 constexpr std::size_t stepOffset = arrayEntries;
-constexpr std::size_t beforeOffset = stepOffset + blockEntries + 64;
-constexpr std::size_t beforeStride = 8 * notedSteps;
-constexpr std::size_t bitsOffset = beforeOffset + chainCount * beforeStride;  // 8 words
-constexpr std::size_t tableBytes = bitsOffset + 64;
+constexpr std::size_t noteOffset = stepOffset + blockEntries + 64;
+constexpr std::size_t noteBytes = 2 * chainCount * noteStride;
+constexpr std::size_t drawOffset = noteOffset + noteBytes;
+constexpr std::size_t tableBytes = drawOffset + blockEntries;
+static_assert(noteStride >= partEntries / 6 + 1 && noteStride % 32 == 0);
 
 struct Block {
     alignas(32) std::uint8_t number[arrayEntries];
-    // code: each number's match weight; then 8 d + weight, d its distance back capped at
-    // `window`. step (at stepOffset): for the chains of parts 1 to 7, 1 + the step at which the
-    // chain drew at an entry, else 0. before (at beforeOffset): the part chains' words before
-    // each step.
+    alignas(32) std::uint8_t weight[arrayEntries];  // each number's match weight
+    // code: 8 d + weight, d the number's distance back capped at `window`. step (at stepOffset):
+    // for the chains of parts 1 to 7, 1 + the draw number at which the chain drew at an entry,
+    // else 0. notes (at noteOffset): each chain's draws, then each join's, as draw bytes.
+    // draw (at drawOffset): for each entry of the block, the draw starting there as 16 m +
+    // length, m its match count, 0 for the rare draws longer than eight.
     alignas(32) std::uint8_t table[tableBytes];
     std::uint8_t* code() { return table; }
     std::uint8_t* step() { return table + stepOffset; }
@@ -120,7 +121,7 @@ struct Ahead {
         const __m256i w2 = _mm256_shuffle_epi8(
             weightTables[2], _mm256_adds_epu8(_mm256_sub_epi8(numbers, thirtyTwo), lift));
         _mm256_store_si256(reinterpret_cast<__m256i*>(block.number + lookBack + j), numbers);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(block.code() + lookBack + j),
+        _mm256_store_si256(reinterpret_cast<__m256i*>(block.weight + lookBack + j),
                            _mm256_or_si256(_mm256_or_si256(w0, w1), w2));
         s0 = _mm256_add_epi32(_mm256_mullo_epi32(s0, multiplier), increment);
         s1 = _mm256_add_epi32(_mm256_mullo_epi32(s1, multiplier), increment);
@@ -133,7 +134,7 @@ struct Ahead {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(entries + lookBack + j));
 }
 
-// In place of the weights: 8 d + w, with d the least s < window such that number[j - s] ==
+// The codes 8 d + w, with d the least s < window such that number[j - s] ==
 // number[j], else window, and w the number's match weight, so that one load gives both.
 [[gnu::target("avx2"), gnu::noinline]] void findRepeats(Block& block) {
     for (int j = 0; j < aheadEntries; j += 32) {
@@ -148,64 +149,98 @@ struct Ahead {
         }
         const __m256i distance = _mm256_sub_epi8(_mm256_set1_epi8(8 * window), nearness);
         _mm256_store_si256(reinterpret_cast<__m256i*>(block.code() + lookBack + j),
-                           _mm256_or_si256(distance, loadAt(block.code(), j)));
+                           _mm256_or_si256(distance, loadAt(block.weight, j)));
     }
 }
 
+// Whether entries j + k to j + k + 31 repeat a number of the 32 draws that start at j.
+[[gnu::target("avx2")]] inline __m256i repeatAt(Block& block, int j, int k) {
+    return _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(8 * k + 8)),
+                             loadAt(block.code(), j + k));
+}
+
+// The draw starting at each entry j of the block, from the codes of entries j to j + 7: entry
+// j + k is a repeat when its distance back is at most k; entries 0 to 5 are always in the draw,
+// entries 6 and 7 while fewer than six new numbers come before them, and the match count adds the
+// weights of the new entries in it.
+[[gnu::target("avx2"), gnu::noinline]] void findDraws(Block& block) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i one = _mm256_set1_epi8(1);
+    const __m256i two = _mm256_set1_epi8(2);
+    for (int j = 0; j < blockEntries; j += 32) {
+        // Repeats counted as negatives: each repeat mask is -1.
+        __m256i matches = loadAt(block.weight, j);
+        __m256i repeats = zero;
+        for (int k = 1; k < 6; ++k) {
+            const __m256i repeat = repeatAt(block, j, k);
+            matches = _mm256_add_epi8(matches,
+                                      _mm256_andnot_si256(repeat, loadAt(block.weight, j + k)));
+            repeats = _mm256_sub_epi8(repeats, repeat);
+        }
+        const __m256i inSixth = _mm256_cmpgt_epi8(repeats, zero);
+        const __m256i repeatSixth = repeatAt(block, j, 6);
+        matches = _mm256_add_epi8(
+            matches, _mm256_and_si256(_mm256_andnot_si256(repeatSixth, inSixth),
+                                      loadAt(block.weight, j + 6)));
+        repeats = _mm256_sub_epi8(repeats, repeatSixth);
+        const __m256i inSeventh = _mm256_cmpgt_epi8(repeats, one);
+        const __m256i repeatSeventh = repeatAt(block, j, 7);
+        matches = _mm256_add_epi8(
+            matches, _mm256_and_si256(_mm256_andnot_si256(repeatSeventh, inSeventh),
+                                      loadAt(block.weight, j + 7)));
+        repeats = _mm256_sub_epi8(repeats, repeatSeventh);
+        const __m256i longer = _mm256_cmpgt_epi8(repeats, two);
+        const __m256i length =
+            _mm256_sub_epi8(_mm256_sub_epi8(_mm256_set1_epi8(6), inSixth), inSeventh);
+        const __m256i draw = _mm256_or_si256(_mm256_slli_epi16(matches, 4), length);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(block.table + drawOffset + j),
+                           _mm256_andnot_si256(longer, draw));
+    }
+}
+
+// No entry marked, no draw noted.
 [[gnu::target("avx2")]] void clearSteps(Block& block) {
-    for (int j = 0; j < blockEntries; j += 32)
+    for (std::size_t j = 0; j < blockEntries; j += 32)
         _mm256_store_si256(reinterpret_cast<__m256i*>(block.step() + j), _mm256_setzero_si256());
+    for (std::size_t j = 0; j < noteBytes; j += 32) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(block.table + noteOffset + j),
+                           _mm256_set1_epi8(-1));
+    }
 }
 
 // What the walks share: the block's tables, its start state, the picks and the window's limits.
 // Walks keep a copy in a local and the cold paths take one by value, so that the byte stores of
-// the join marks cannot alias it and its pointers stay in registers.
+// the join marks and notes cannot alias it and its pointers stay in registers.
 struct Walk {
-    std::uint8_t* code;  // entry 0's code; the marks and chain words at fixed distances from it
+    std::uint8_t* code;  // entry 0's code; the other tables at fixed distances from it
     const PickMasks* masks;
     std::uint32_t start;  // the state before the block's entry 0
     __m128i limits;       // 8 k + 7 for offsets k below window, then a code no entry exceeds
 };
 
-// A chain's tally in one word: eight bits per match count from 0 to 6 (a chain makes fewer than
-// 256 draws in a part).
-inline std::uint64_t chainBit(int matches) {
-    return std::uint64_t{1} << (8 * matches);
-}
-// The draws counted in a chain word: the sum of its seven fields, in the top of the product.
-inline std::int64_t drawsOf(std::uint64_t word) {
-    return static_cast<std::int64_t>(((word * 0x0101010101010101ull) >> 48) & 0xFF);
-}
-
 using Tally = std::array<std::int64_t, 7>;
 
-// The seven fields of a chain word added to a tally.
-inline void addWord(Tally& tally, std::uint64_t word) {
-    for (int k = 0; k < 7; ++k)
-        tally[k] += static_cast<std::int64_t>((word >> (8 * k)) & 0xFF);
-}
-
-// One draw: its length in fractions and what it adds to a chain's tally word.
+// One draw: its length in fractions and its match count.
 struct Step {
     std::size_t length;
-    std::uint64_t bits;
+    int matches;
 };
 
 // A draw needing more than `window` entries, drawn one fraction at a time.
 [[gnu::noinline]] Step drawLong(Walk walk, std::size_t j) {
     std::uint32_t state = jumpState(walk.start, j);
     const OneDraw draw = drawOnce(state, *walk.masks);
-    return {static_cast<std::size_t>(draw.fractions), chainBit(draw.matches)};
+    return {static_cast<std::size_t>(draw.fractions), draw.matches};
 }
 
-// The draw at entry j from the codes of entries j to j + 15: entry j + k is a new number when
-// its distance back exceeds k; the draw ends at its sixth new entry. With one plane, every pick's
-// multiplicity is one.
-template <int planes, bool deposit>
-[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::noinline]] Step drawWide(Walk walk, std::size_t j) {
+// The draw at entry j from the codes of entries j to j + 15, for the draws longer than eight:
+// entry j + k is a new number when its distance back exceeds k; the draw ends at its sixth new
+// entry. With one plane, every pick's multiplicity is one.
+template <int planes>
+[[gnu::target("avx2,bmi,popcnt"), gnu::noinline]] Step drawWide(Walk walk, std::size_t j) {
     const __m128i codes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(walk.code + j));
     const auto fresh = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(codes, walk.limits)));
-    // The sixth set bit: five lowest cleared, then the lowest (pdep is slow on some processors).
+    // The sixth set bit: the five lowest cleared, then the lowest.
     unsigned rest = fresh;
     for (int k = 0; k < 5; ++k)
         rest &= rest - 1;
@@ -221,85 +256,35 @@ template <int planes, bool deposit>
         matches +=
             2 * std::popcount(taken & weightBits(1)) + 4 * std::popcount(taken & weightBits(2));
     }
-    return {static_cast<std::size_t>(std::countr_zero(sixth)) + 1u, chainBit(matches)};
+    return {static_cast<std::size_t>(std::countr_zero(sixth)) + 1u, matches};
 }
 
-// One chain: its next draw's entry and its tally word.
-struct Chain {
-    std::size_t entry = 0;
-    std::uint64_t tally = 0;
-};
-
-// The same from the eight codes at j in one general register, which 99 draws in 100 fit: byte k
-// plus 120 - 8 k has its top bit set when the distance exceeds k (codes stay below 88, so no byte
-// carries into the next); a selected top bit shifted down by 7 - b meets bit b of the weight.
-template <int planes, bool deposit>
-[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::always_inline]] inline void advance(const Walk& walk,
-                                                                                Chain& chain) {
-    const std::size_t j = chain.entry;
-    constexpr std::uint64_t lift = 0x4048505860687078ull;
-    constexpr std::uint64_t tops = 0x8080808080808080ull;
-    constexpr std::uint64_t lows = 0x0101010101010101ull;
-    std::uint64_t codes;
-    std::memcpy(&codes, walk.code + j, sizeof codes);
-    int matches = 0;
-    std::size_t length = 0;
-    if constexpr (deposit) {
-        const std::uint64_t fresh = (codes + lift) & tops;
-        // The top bit of the draw's sixth new entry; its byte gives the length.
-        const std::uint64_t sixth = _pdep_u64(1u << 5, fresh);
-        if (sixth == 0) [[unlikely]] {
-            const Step step = drawWide<planes, deposit>(walk, j);
-            chain.entry += step.length;
-            chain.tally += step.bits;
-            return;
-        }
-        const std::uint64_t taken = fresh & _blsmsk_u64(sixth);
-        matches = std::popcount((taken >> 7) & codes);
-        if constexpr (planes == 3) {
-            matches += 2 * std::popcount((taken >> 6) & codes & (lows << 1)) +
-                       4 * std::popcount((taken >> 5) & codes & (lows << 2));
-        }
-        length = 1 + static_cast<std::size_t>(std::countr_zero(sixth) >> 3);
-    } else {
-        // Without pdep: byte k of the product counts the new entries up to j + k, and gets its
-        // top bit from the sixth on.
-        constexpr std::uint64_t sixOn = 0x7A7A7A7A7A7A7A7Aull;
-        const std::uint64_t fresh = ((codes + lift) >> 7) & lows;
-        const std::uint64_t reached = (fresh * lows + sixOn) & tops;
-        if (reached == 0) [[unlikely]] {
-            const Step step = drawWide<planes, deposit>(walk, j);
-            chain.entry += step.length;
-            chain.tally += step.bits;
-            return;
-        }
-        const std::uint64_t taken = fresh & ~(reached << 1);
-        matches = std::popcount(taken & codes);
-        if constexpr (planes == 3) {
-            matches +=
-                2 * std::popcount((taken << 1) & codes) + 4 * std::popcount((taken << 2) & codes);
-        }
-        length = 1 + static_cast<std::size_t>(std::countr_zero(reached) >> 3);
+// A chain's draw at `entry`, its draw byte (16 m + length) noted at `note`; returns the entry of
+// its next draw.
+template <int planes>
+[[gnu::target("avx2,bmi,popcnt"), gnu::always_inline]] inline std::size_t notedStep(
+    const Walk& walk, std::size_t entry, std::uint8_t* note) {
+    const unsigned draw = walk.code[drawOffset - lookBack + entry];
+    if (draw == 0) [[unlikely]] {
+        const Step step = drawWide<planes>(walk, entry);
+        *note = static_cast<std::uint8_t>(16 * step.matches);
+        return entry + step.length;
     }
-    // The word for the match count from the block's table, reached from the walk's one base.
-    std::uint64_t bits;
-    std::memcpy(&bits, walk.code + (bitsOffset - lookBack) + 8 * static_cast<unsigned>(matches),
-                sizeof bits);
-    chain.entry = j + length;
-    chain.tally += bits;
+    *note = static_cast<std::uint8_t>(draw);
+    return entry + (draw & 15u);
 }
 
-// A part chain's draw, noted so that the true chain can join it: `mark` is 1 + the chain's draws
-// so far, one register for both stores.
-template <int planes, bool deposit>
-[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::always_inline]] inline void noted(const Walk& walk,
-                                                                              Chain& chain, int c,
-                                                                              std::size_t mark) {
-    std::memcpy(walk.code + (beforeOffset - lookBack - 8) +
-                    static_cast<std::size_t>(c) * beforeStride + 8 * mark,
-                &chain.tally, sizeof chain.tally);
-    walk.code[stepOffset - lookBack + chain.entry] = static_cast<std::uint8_t>(mark);
-    advance<planes, deposit>(walk, chain);
+// Where chain c (joins: chainCount + c) notes its draw number s.
+inline std::uint8_t* noteAt(const Walk& walk, int c, std::size_t s) {
+    return walk.code + (noteOffset - lookBack) + static_cast<std::size_t>(c) * noteStride + s;
+}
+
+// A part chain's draw number s, marked at its entry so that a join can meet it.
+template <int planes>
+[[gnu::target("avx2,bmi,popcnt"), gnu::always_inline]] inline std::size_t markedStep(
+    const Walk& walk, std::size_t entry, int c, std::size_t s) {
+    walk.code[stepOffset - lookBack + entry] = static_cast<std::uint8_t>(s + 1);
+    return notedStep<planes>(walk, entry, noteAt(walk, c, s));
 }
 
 // The true chain's part of a block.
@@ -314,188 +299,174 @@ constexpr std::size_t partEnd(int c) {
     return static_cast<std::size_t>(c + 1) * partEntries;
 }
 
-// A join of quarter c goes on while the true chain is inside the quarter at an entry the
-// quarter's chain did not draw at.
-inline bool joinOpen(const Walk& walk, const Chain& join, int c) {
-    return join.entry < partEnd(c) && walk.code[stepOffset - lookBack + join.entry] == 0;
-}
-
-// A part chain's or a join's draw when it is still walking.
-template <int planes, bool deposit>
-[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::always_inline]] inline bool partStep(const Walk& walk,
-                                                                                 Chain& chain,
-                                                                                 int c,
-                                                                                 std::size_t mark) {
-    if (chain.entry >= partEnd(c)) return false;
-    if (mark <= notedSteps) {
-        noted<planes, deposit>(walk, chain, c, mark);
-    } else {
-        advance<planes, deposit>(walk, chain);
-    }
-    return true;
-}
-
-template <int planes, bool deposit>
-[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::always_inline]] inline bool joinStep(const Walk& walk,
-                                                                                 Chain& chain,
-                                                                                 int c) {
-    if (!joinOpen(walk, chain, c)) return false;
-    advance<planes, deposit>(walk, chain);
-    return true;
+// A join of part c goes on while the true chain is inside the part at an entry the part's chain
+// did not draw at.
+inline bool joinOpen(const Walk& walk, std::size_t join, int c) {
+    return join < partEnd(c) && walk.code[stepOffset - lookBack + join] == 0;
 }
 
 // Chain 0 walks part 0 from entry `first`, chain c part c from its first entry, all eight in
-// step; chains 1 to 7 note the step at each entry they draw at and their word before it, so that
-// the true chain can join them. Eight named chains rather than an array, so that every entry
-// stays in a register. Only the first notedSteps draws are noted.
-template <int planes, bool deposit>
-[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::noinline]] void walkParts(const Walk& shared,
-                                                                      std::size_t first,
-                                                                      Chain (&out)[chainCount]) {
+// step, each noting its draws; chains 1 to 7 also mark the entries they draw at, so that the true
+// chain can join them. Eight named chains rather than an array, so that every entry stays in a
+// register. Every chain still walking has made s draws.
+template <int planes>
+[[gnu::target("avx2,bmi,popcnt"), gnu::noinline]] void walkParts(const Walk& shared,
+                                                                 std::size_t first,
+                                                                 std::size_t (&out)[chainCount]) {
     const Walk walk = shared;
-    Chain c0{first, 0}, c1{partEnd(0), 0}, c2{partEnd(1), 0}, c3{partEnd(2), 0}, c4{partEnd(3), 0},
-        c5{partEnd(4), 0}, c6{partEnd(5), 0}, c7{partEnd(6), 0};
-    // A chain stops once outside its part, so every chain still walking has made mark - 1 draws.
-    std::size_t mark = 1;
-    auto inside = [&] {
-        return c0.entry < partEnd(0) && c1.entry < partEnd(1) && c2.entry < partEnd(2) &&
-               c3.entry < partEnd(3) && c4.entry < partEnd(4) && c5.entry < partEnd(5) &&
-               c6.entry < partEnd(6) && c7.entry < partEnd(7);
-    };
-    while (mark <= notedSteps && inside()) {
-        advance<planes, deposit>(walk, c0);
-        noted<planes, deposit>(walk, c1, 1, mark);
-        noted<planes, deposit>(walk, c2, 2, mark);
-        noted<planes, deposit>(walk, c3, 3, mark);
-        noted<planes, deposit>(walk, c4, 4, mark);
-        noted<planes, deposit>(walk, c5, 5, mark);
-        noted<planes, deposit>(walk, c6, 6, mark);
-        noted<planes, deposit>(walk, c7, 7, mark);
-        ++mark;
+    std::size_t c0 = first, c1 = partEnd(0), c2 = partEnd(1), c3 = partEnd(2), c4 = partEnd(3),
+                c5 = partEnd(4), c6 = partEnd(5), c7 = partEnd(6);
+    std::size_t s = 0;
+    while (c0 < partEnd(0) && c1 < partEnd(1) && c2 < partEnd(2) && c3 < partEnd(3) &&
+           c4 < partEnd(4) && c5 < partEnd(5) && c6 < partEnd(6) && c7 < partEnd(7)) {
+        c0 = notedStep<planes>(walk, c0, noteAt(walk, 0, s));
+        c1 = markedStep<planes>(walk, c1, 1, s);
+        c2 = markedStep<planes>(walk, c2, 2, s);
+        c3 = markedStep<planes>(walk, c3, 3, s);
+        c4 = markedStep<planes>(walk, c4, 4, s);
+        c5 = markedStep<planes>(walk, c5, 5, s);
+        c6 = markedStep<planes>(walk, c6, 6, s);
+        c7 = markedStep<planes>(walk, c7, 7, s);
+        ++s;
     }
-    // Past the noted draws (mark stays above notedSteps), or a chain has left its part.
-    while (inside()) {
-        advance<planes, deposit>(walk, c0);
-        advance<planes, deposit>(walk, c1);
-        advance<planes, deposit>(walk, c2);
-        advance<planes, deposit>(walk, c3);
-        advance<planes, deposit>(walk, c4);
-        advance<planes, deposit>(walk, c5);
-        advance<planes, deposit>(walk, c6);
-        advance<planes, deposit>(walk, c7);
-    }
-    for (bool walking = true; walking; ++mark) {
+    // One chain has left its part; the others finish theirs.
+    std::size_t walked[chainCount] = {c0, c1, c2, c3, c4, c5, c6, c7};
+    for (bool walking = true; walking; ++s) {
         walking = false;
-        if (c0.entry < partEnd(0)) {
-            advance<planes, deposit>(walk, c0);
+        if (walked[0] < partEnd(0)) {
+            walked[0] = notedStep<planes>(walk, walked[0], noteAt(walk, 0, s));
             walking = true;
         }
-        walking |= partStep<planes, deposit>(walk, c1, 1, mark);
-        walking |= partStep<planes, deposit>(walk, c2, 2, mark);
-        walking |= partStep<planes, deposit>(walk, c3, 3, mark);
-        walking |= partStep<planes, deposit>(walk, c4, 4, mark);
-        walking |= partStep<planes, deposit>(walk, c5, 5, mark);
-        walking |= partStep<planes, deposit>(walk, c6, 6, mark);
-        walking |= partStep<planes, deposit>(walk, c7, 7, mark);
+        for (int c = 1; c < chainCount; ++c) {
+            if (walked[c] >= partEnd(c)) continue;
+            walked[c] = markedStep<planes>(walk, walked[c], c, s);
+            walking = true;
+        }
     }
-    const Chain walked[chainCount] = {c0, c1, c2, c3, c4, c5, c6, c7};
     std::copy(std::begin(walked), std::end(walked), out);
+}
+
+// Join c's draw when it is still walking.
+template <int planes>
+[[gnu::target("avx2,bmi,popcnt"), gnu::always_inline]] inline bool joinStep(const Walk& walk,
+                                                                            std::size_t& join,
+                                                                            int c, std::size_t s) {
+    if (!joinOpen(walk, join, c)) return false;
+    join = notedStep<planes>(walk, join, noteAt(walk, chainCount + c, s));
+    return true;
 }
 
 // The seven joins walked in step from the entries where the part chains left their parts, each
-// until it leaves its part or meets the part's chain.
-template <int planes, bool deposit>
-[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::noinline]] void walkJoins(
-    const Walk& shared, const Chain (&chains)[chainCount], Chain (&out)[chainCount]) {
+// until it leaves its part or meets the part's chain, noting their draws.
+template <int planes>
+[[gnu::target("avx2,bmi,popcnt"), gnu::noinline]] void walkJoins(
+    const Walk& shared, const std::size_t (&exits)[chainCount], std::size_t (&out)[chainCount]) {
     const Walk walk = shared;
-    Chain j1{chains[0].entry, 0}, j2{chains[1].entry, 0}, j3{chains[2].entry, 0},
-        j4{chains[3].entry, 0}, j5{chains[4].entry, 0}, j6{chains[5].entry, 0},
-        j7{chains[6].entry, 0};
-    for (bool walking = true; walking;) {
-        walking = false;
-        walking |= joinStep<planes, deposit>(walk, j1, 1);
-        walking |= joinStep<planes, deposit>(walk, j2, 2);
-        walking |= joinStep<planes, deposit>(walk, j3, 3);
-        walking |= joinStep<planes, deposit>(walk, j4, 4);
-        walking |= joinStep<planes, deposit>(walk, j5, 5);
-        walking |= joinStep<planes, deposit>(walk, j6, 6);
-        walking |= joinStep<planes, deposit>(walk, j7, 7);
+    std::size_t j1 = exits[0], j2 = exits[1], j3 = exits[2], j4 = exits[3], j5 = exits[4],
+                j6 = exits[5], j7 = exits[6];
+    for (std::size_t s = 0, walking = 1; walking; ++s) {
+        walking = 0;
+        walking |= joinStep<planes>(walk, j1, 1, s);
+        walking |= joinStep<planes>(walk, j2, 2, s);
+        walking |= joinStep<planes>(walk, j3, 3, s);
+        walking |= joinStep<planes>(walk, j4, 4, s);
+        walking |= joinStep<planes>(walk, j5, 5, s);
+        walking |= joinStep<planes>(walk, j6, 6, s);
+        walking |= joinStep<planes>(walk, j7, 7, s);
     }
-    const Chain walked[chainCount] = {chains[0], j1, j2, j3, j4, j5, j6, j7};
+    const std::size_t walked[chainCount] = {exits[0], j1, j2, j3, j4, j5, j6, j7};
     std::copy(std::begin(walked), std::end(walked), out);
 }
 
-// The block's draws from entry `first` (below partEntries).
-template <int planes, bool deposit>
-[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::noinline]] BlockResult walkBlock(const Walk& shared,
-                                                                             std::size_t first) {
-    const Walk walk = shared;
-    Chain chains[chainCount];
-    walkParts<planes, deposit>(walk, first, chains);
-    Chain joins[chainCount];
-    walkJoins<planes, deposit>(walk, chains, joins);
-    // The true chain enters part c where part c - 1's chain left it, if it met that chain; a
-    // join whose guess proves wrong is walked again from the true entry.
-    BlockResult result;
-    result.exit = chains[0].entry;
-    result.draws = drawsOf(chains[0].tally);
-    addWord(result.tally, chains[0].tally);
-    for (int c = 1; c < chainCount; ++c) {
-        Chain& join = joins[c];
-        if (result.exit != chains[c - 1].entry) {
-            join = Chain{result.exit, 0};
-            while (joinOpen(walk, join, c))
-                advance<planes, deposit>(walk, join);
-        }
-        result.draws += drawsOf(join.tally);
-        addWord(result.tally, join.tally);
-        result.exit = join.entry;
-        if (join.entry < partEnd(c)) {
-            // Met: from here on the true chain is part c's chain.
-            const std::size_t met = walk.code[stepOffset - lookBack + join.entry] - 1u;
-            std::uint64_t before;
-            std::memcpy(&before,
-                        walk.code + (beforeOffset - lookBack) +
-                            static_cast<std::size_t>(c) * beforeStride + 8 * met,
-                        sizeof before);
-            const std::uint64_t rest = chains[c].tally - before;
-            result.draws += drawsOf(rest);
-            addWord(result.tally, rest);
-            result.exit = chains[c].entry;
+// The draws noted, by match count: the top four bits of each note (a cleared note counts
+// nowhere).
+[[gnu::target("avx2")]] Tally countNotes(const Walk& walk) {
+    __m256i counts[7];
+    for (__m256i& count : counts)
+        count = _mm256_setzero_si256();
+    const std::uint8_t* notes = noteAt(walk, 0, 0);
+    for (std::size_t j = 0; j < noteBytes; j += 32) {
+        const __m256i noted = _mm256_load_si256(reinterpret_cast<const __m256i*>(notes + j));
+        const __m256i matches = _mm256_and_si256(_mm256_srli_epi16(noted, 4), _mm256_set1_epi8(15));
+        for (int m = 0; m < 7; ++m) {
+            counts[m] = _mm256_sub_epi8(
+                counts[m], _mm256_cmpeq_epi8(matches, _mm256_set1_epi8(static_cast<char>(m))));
         }
     }
+    Tally tally{};
+    for (int m = 0; m < 7; ++m) {
+        alignas(32) std::uint64_t sums[4];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(sums),
+                           _mm256_sad_epu8(counts[m], _mm256_setzero_si256()));
+        tally[m] = static_cast<std::int64_t>(sums[0] + sums[1] + sums[2] + sums[3]);
+    }
+    return tally;
+}
+
+// The block's draws from entry `first` (below partEntries).
+template <int planes>
+[[gnu::target("avx2,bmi,popcnt"), gnu::noinline]] BlockResult walkBlock(const Walk& shared,
+                                                                        std::size_t first) {
+    const Walk walk = shared;
+    std::size_t exits[chainCount];
+    walkParts<planes>(walk, first, exits);
+    std::size_t joins[chainCount];
+    walkJoins<planes>(walk, exits, joins);
+    // The true chain enters part c where part c - 1's chain left it, if it met that chain; a
+    // join whose guess proves wrong is walked again from the true entry. The notes left are
+    // then those of the true chain's draws: a join's, and its part chain's from where they met.
+    BlockResult result;
+    result.exit = exits[0];
+    for (int c = 1; c < chainCount; ++c) {
+        if (result.exit != exits[c - 1]) {
+            std::memset(noteAt(walk, chainCount + c, 0), 0xFF, noteStride);
+            std::size_t join = result.exit;
+            for (std::size_t s = 0; joinOpen(walk, join, c); ++s)
+                join = notedStep<planes>(walk, join, noteAt(walk, chainCount + c, s));
+            joins[c] = join;
+        }
+        result.exit = joins[c];
+        if (joins[c] < partEnd(c)) {
+            const std::size_t met = walk.code[stepOffset - lookBack + joins[c]] - 1u;
+            std::memset(noteAt(walk, c, 0), 0xFF, met);
+            result.exit = exits[c];
+        } else {
+            std::memset(noteAt(walk, c, 0), 0xFF, noteStride);
+        }
+    }
+    result.tally = countNotes(walk);
+    for (const std::int64_t count : result.tally)
+        result.draws += count;
     return result;
 }
 
 // Draws from entry `first` one at a time, up to `maxDraws`, stopping after a six when asked;
 // for the block in which a run ends.
-template <int planes, bool deposit>
-[[gnu::target("avx2,bmi,bmi2,popcnt")]] BlockResult walkSingly(const Walk& shared,
-                                                               std::size_t first,
-                                                               std::int64_t maxDraws,
-                                                               bool stopAtSix, bool& six) {
+template <int planes>
+[[gnu::target("avx2,bmi,popcnt")]] BlockResult walkSingly(const Walk& shared, std::size_t first,
+                                                          std::int64_t maxDraws, bool stopAtSix,
+                                                          bool& six) {
     const Walk walk = shared;
     BlockResult result;
-    Chain chain{first, 0};
-    while (chain.entry < blockEntries && result.draws < maxDraws) {
-        const std::uint64_t before = chain.tally;
-        result.last = chain.entry;
-        advance<planes, deposit>(walk, chain);
+    std::size_t entry = first;
+    std::uint8_t note = 0;
+    while (entry < blockEntries && result.draws < maxDraws) {
+        result.last = entry;
+        entry = notedStep<planes>(walk, entry, &note);
         ++result.draws;
-        // Counted draw by draw: a block holds more draws than a chain word's fields.
-        const std::uint64_t bits = chain.tally - before;
-        addWord(result.tally, bits);
-        if (stopAtSix && bits == chainBit(6)) {
+        const int matches = note >> 4;
+        ++result.tally[matches];
+        if (stopAtSix && matches == 6) {
             six = true;
             break;
         }
     }
-    result.exit = chain.entry;
+    result.exit = entry;
     return result;
 }
 
-template <int planes, bool deposit>
-[[gnu::target("avx2,bmi,bmi2,popcnt")]] void windowDraws(EngineRun& run, const PickMasks& masks,
+template <int planes>
+[[gnu::target("avx2,bmi,popcnt")]] void windowDraws(EngineRun& run, const PickMasks& masks,
                                                          std::int64_t maxDraws, bool stopAtSix) {
     alignas(32) std::uint8_t weights[48] = {};
     for (int n = 0; n < 46; ++n) {
@@ -511,12 +482,9 @@ template <int planes, bool deposit>
     }
 
     Block block;
-    for (int j = 0; j < lookBack; ++j)
+    for (int j = 0; j < lookBack; ++j) {
         block.number[j] = 0xFF;
-    for (int matches = 0; matches < 8; ++matches) {
-        const std::uint64_t bits = matches <= 6 ? chainBit(matches) : 0;
-        std::memcpy(block.table + bitsOffset + 8 * static_cast<unsigned>(matches), &bits,
-                    sizeof bits);
+        block.weight[j] = 0;
     }
     Walk walk{block.code() + lookBack, &masks, run.state,
               _mm_setr_epi8(7, 15, 23, 31, 39, 47, 55, 63, 71, 79, 127, 127, 127, 127, 127, 127)};
@@ -539,17 +507,18 @@ template <int planes, bool deposit>
         }
         drawAhead(block, ahead, weightTables);
         findRepeats(block);
+        findDraws(block);
         const std::int64_t left = maxDraws - draws;
         // A whole block walked by chains can neither reach maxDraws nor need its last draw.
         bool whole = left > mostBlockDraws && first < partEntries;
         BlockResult result;
         if (whole) {
             clearSteps(block);
-            result = walkBlock<planes, deposit>(walk, first);
+            result = walkBlock<planes>(walk, first);
             whole = !(stopAtSix && result.tally[6] != 0);
         }
         if (!whole) {
-            result = walkSingly<planes, deposit>(walk, first, left, stopAtSix, six);
+            result = walkSingly<planes>(walk, first, left, stopAtSix, six);
             lastBlockStart = walk.start;
             lastEntry = result.last;
         }
@@ -574,13 +543,12 @@ template <int planes, bool deposit>
         run.tally[k] += tally[k];
 }
 
-template <bool deposit>
 void windowDrawKernel(EngineRun& run, const PickMasks& masks, std::int64_t maxDraws,
                       bool stopAtSix) {
     if (masks.twos == 0 && masks.fours == 0) {
-        windowDraws<1, deposit>(run, masks, maxDraws, stopAtSix);
+        windowDraws<1>(run, masks, maxDraws, stopAtSix);
     } else {
-        windowDraws<3, deposit>(run, masks, maxDraws, stopAtSix);
+        windowDraws<3>(run, masks, maxDraws, stopAtSix);
     }
 }
 
@@ -591,27 +559,11 @@ bool windowInstructions() {
 
 }  // namespace
 
-DrawKernel windowedDepositKernel() {
-    return windowInstructions() ? windowDrawKernel<true> : nullptr;
-}
-
-DrawKernel windowedCountingKernel() {
-    return windowInstructions() ? windowDrawKernel<false> : nullptr;
-}
-
 DrawKernel windowedDrawKernel() {
-    return fastBitDeposit() ? windowedDepositKernel() : windowedCountingKernel();
+    return windowInstructions() ? windowDrawKernel : nullptr;
 }
 
 #else
-
-DrawKernel windowedDepositKernel() {
-    return nullptr;
-}
-
-DrawKernel windowedCountingKernel() {
-    return nullptr;
-}
 
 DrawKernel windowedDrawKernel() {
     return nullptr;

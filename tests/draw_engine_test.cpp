@@ -161,9 +161,7 @@ std::vector<std::uint32_t> testSeeds(int count) {
 // the same results on a processor without the vector units.
 TEST(DrawKernels, AllMakeTheSameDraws) {
     std::vector<DrawKernel> kernels = {portableDrawKernel, scalarPopcountDrawKernel()};
-    // Both ways of finding a draw's end, whichever this processor would choose.
-    for (const DrawKernel windowed : {windowedDepositKernel(), windowedCountingKernel()})
-        if (windowed != nullptr) kernels.push_back(windowed);
+    if (windowedDrawKernel() != nullptr) kernels.push_back(windowedDrawKernel());
     // Batches shorter and longer than a block, and one of many blocks, each going on from the
     // last: blocks walked whole, blocks ending a batch and blocks walked again for a six.
     const std::int64_t batches[] = {1, 997, 1994, 2991, slowBuild ? 8000 : 30000};
