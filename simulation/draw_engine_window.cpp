@@ -48,7 +48,7 @@ static_assert(noteStride >= partEntries / 6 + 1 && noteStride % 32 == 0);
 struct Block {
     alignas(32) std::uint8_t number[arrayEntries];
     alignas(32) std::uint8_t weight[arrayEntries];  // each number's match weight
-    // code: 8 d + weight, d the number's distance back capped at `window`. step (at stepOffset):
+    // code: 8 d, d the number's distance back capped at `window`. step (at stepOffset):
     // for the chains of parts 1 to 7, 1 + the draw number at which the chain drew at an entry,
     // else 0. notes (at noteOffset): each chain's draws, then each join's, as draw bytes.
     // draw (at drawOffset): for each entry of the block, the draw starting there as 16 m +
@@ -72,26 +72,33 @@ constexpr Jump jumpOf(int steps) {
     return jump;
 }
 
-// The states of 32 consecutive entries, eight to a vector.
+// The states of 32 consecutive entries, eight to a vector, with their lowest bit cleared as the
+// integer draw wants it. Each step flips a state's lowest bit, so 32 steps keep it: a cleared
+// state s - 1 moves on as A s + C - 1 = A (s - 1) + A + C - 1, its own increment.
 struct Ahead {
     __m256i s[4];
+    __m256i increment[4];
 };
 
 [[gnu::target("avx2")]] Ahead aheadFrom(std::uint32_t start) {
-    alignas(32) std::uint32_t first[32];
+    constexpr Jump step32 = jumpOf(32);
+    alignas(32) std::uint32_t cleared[32];
+    alignas(32) std::uint32_t increment[32];
     std::uint32_t state = start;
-    for (std::uint32_t& s : first) {
+    for (int k = 0; k < 32; ++k) {
         state = stepRandom(state);
-        s = state;
+        cleared[k] = state & ~1u;
+        increment[k] = step32.increment + ((state & 1u) != 0 ? step32.multiplier - 1u : 0u);
     }
     Ahead ahead;
-    for (int v = 0; v < 4; ++v)
-        ahead.s[v] = _mm256_load_si256(reinterpret_cast<const __m256i*>(first + 8 * v));
+    for (int v = 0; v < 4; ++v) {
+        ahead.s[v] = _mm256_load_si256(reinterpret_cast<const __m256i*>(cleared + 8 * v));
+        ahead.increment[v] = _mm256_load_si256(reinterpret_cast<const __m256i*>(increment + 8 * v));
+    }
     return ahead;
 }
 
-[[gnu::target("avx2")]] inline __m256i numbersOf(__m256i states) {
-    const __m256i cleared = _mm256_and_si256(states, _mm256_set1_epi32(~1));
+[[gnu::target("avx2")]] inline __m256i numbersOf(__m256i cleared) {
     const __m256i factor = _mm256_set1_epi32(46);
     const __m256i even = _mm256_mul_epu32(cleared, factor);
     const __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(cleared, 32), factor);
@@ -103,14 +110,15 @@ struct Ahead {
                                                       const __m256i (&weightTables)[3]) {
     constexpr Jump step32 = jumpOf(32);
     const __m256i multiplier = _mm256_set1_epi32(static_cast<int>(step32.multiplier));
-    const __m256i increment = _mm256_set1_epi32(static_cast<int>(step32.increment));
     const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     const __m256i sixteen = _mm256_set1_epi8(16);
     const __m256i thirtyTwo = _mm256_set1_epi8(32);
     const __m256i lift = _mm256_set1_epi8(0x70);
     __m256i s0 = ahead.s[0], s1 = ahead.s[1], s2 = ahead.s[2], s3 = ahead.s[3];
+    const __m256i i0 = ahead.increment[0], i1 = ahead.increment[1], i2 = ahead.increment[2],
+                  i3 = ahead.increment[3];
     for (int j = 0; j < aheadEntries; j += 32) {
-        if (j == blockEntries) ahead = Ahead{{s0, s1, s2, s3}};
+        if (j == blockEntries) ahead = Ahead{{s0, s1, s2, s3}, {i0, i1, i2, i3}};
         const __m256i low = _mm256_packus_epi32(numbersOf(s0), numbersOf(s1));
         const __m256i high = _mm256_packus_epi32(numbersOf(s2), numbersOf(s3));
         const __m256i numbers = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(low, high), order);
@@ -123,10 +131,10 @@ struct Ahead {
         _mm256_store_si256(reinterpret_cast<__m256i*>(block.number + lookBack + j), numbers);
         _mm256_store_si256(reinterpret_cast<__m256i*>(block.weight + lookBack + j),
                            _mm256_or_si256(_mm256_or_si256(w0, w1), w2));
-        s0 = _mm256_add_epi32(_mm256_mullo_epi32(s0, multiplier), increment);
-        s1 = _mm256_add_epi32(_mm256_mullo_epi32(s1, multiplier), increment);
-        s2 = _mm256_add_epi32(_mm256_mullo_epi32(s2, multiplier), increment);
-        s3 = _mm256_add_epi32(_mm256_mullo_epi32(s3, multiplier), increment);
+        s0 = _mm256_add_epi32(_mm256_mullo_epi32(s0, multiplier), i0);
+        s1 = _mm256_add_epi32(_mm256_mullo_epi32(s1, multiplier), i1);
+        s2 = _mm256_add_epi32(_mm256_mullo_epi32(s2, multiplier), i2);
+        s3 = _mm256_add_epi32(_mm256_mullo_epi32(s3, multiplier), i3);
     }
 }
 
@@ -134,8 +142,7 @@ struct Ahead {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(entries + lookBack + j));
 }
 
-// The codes 8 d + w, with d the least s < window such that number[j - s] ==
-// number[j], else window, and w the number's match weight, so that one load gives both.
+// The codes 8 d, with d the least s < window such that number[j - s] == number[j], else window.
 [[gnu::target("avx2"), gnu::noinline]] void findRepeats(Block& block) {
     for (int j = 0; j < aheadEntries; j += 32) {
         const __m256i numbers = loadAt(block.number, j);
@@ -148,48 +155,43 @@ struct Ahead {
                 _mm256_and_si256(same, _mm256_set1_epi8(static_cast<char>(8 * (window - s)))));
         }
         const __m256i distance = _mm256_sub_epi8(_mm256_set1_epi8(8 * window), nearness);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(block.code() + lookBack + j),
-                           _mm256_or_si256(distance, loadAt(block.weight, j)));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(block.code() + lookBack + j), distance);
     }
 }
 
-// Whether entries j + k to j + k + 31 repeat a number of the 32 draws that start at j.
-[[gnu::target("avx2")]] inline __m256i repeatAt(Block& block, int j, int k) {
-    return _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(8 * k + 8)),
-                             loadAt(block.code(), j + k));
+// Whether entries j + k to j + k + 31 are new numbers in the 32 draws that start at j.
+[[gnu::target("avx2")]] inline __m256i freshAt(Block& block, int j, int k) {
+    return _mm256_cmpgt_epi8(loadAt(block.code(), j + k),
+                             _mm256_set1_epi8(static_cast<char>(8 * k + 7)));
 }
 
 // The draw starting at each entry j of the block, from the codes of entries j to j + 7: entry
-// j + k is a repeat when its distance back is at most k; entries 0 to 5 are always in the draw,
+// j + k is a new number when its distance back exceeds k; entries 0 to 5 are always in the draw,
 // entries 6 and 7 while fewer than six new numbers come before them, and the match count adds the
 // weights of the new entries in it.
 [[gnu::target("avx2"), gnu::noinline]] void findDraws(Block& block) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i one = _mm256_set1_epi8(1);
-    const __m256i two = _mm256_set1_epi8(2);
+    const __m256i five = _mm256_set1_epi8(5);
     for (int j = 0; j < blockEntries; j += 32) {
-        // Repeats counted as negatives: each repeat mask is -1.
+        // New entries after the first counted as negatives: each mask is -1.
         __m256i matches = loadAt(block.weight, j);
-        __m256i repeats = zero;
+        __m256i fresh = _mm256_setzero_si256();
         for (int k = 1; k < 6; ++k) {
-            const __m256i repeat = repeatAt(block, j, k);
-            matches = _mm256_add_epi8(matches,
-                                      _mm256_andnot_si256(repeat, loadAt(block.weight, j + k)));
-            repeats = _mm256_sub_epi8(repeats, repeat);
+            const __m256i isNew = freshAt(block, j, k);
+            matches =
+                _mm256_add_epi8(matches, _mm256_and_si256(isNew, loadAt(block.weight, j + k)));
+            fresh = _mm256_sub_epi8(fresh, isNew);
         }
-        const __m256i inSixth = _mm256_cmpgt_epi8(repeats, zero);
-        const __m256i repeatSixth = repeatAt(block, j, 6);
-        matches = _mm256_add_epi8(
-            matches, _mm256_and_si256(_mm256_andnot_si256(repeatSixth, inSixth),
-                                      loadAt(block.weight, j + 6)));
-        repeats = _mm256_sub_epi8(repeats, repeatSixth);
-        const __m256i inSeventh = _mm256_cmpgt_epi8(repeats, one);
-        const __m256i repeatSeventh = repeatAt(block, j, 7);
-        matches = _mm256_add_epi8(
-            matches, _mm256_and_si256(_mm256_andnot_si256(repeatSeventh, inSeventh),
-                                      loadAt(block.weight, j + 7)));
-        repeats = _mm256_sub_epi8(repeats, repeatSeventh);
-        const __m256i longer = _mm256_cmpgt_epi8(repeats, two);
+        const __m256i inSixth = _mm256_cmpgt_epi8(five, fresh);
+        const __m256i newSixth = freshAt(block, j, 6);
+        matches = _mm256_add_epi8(matches, _mm256_and_si256(_mm256_and_si256(newSixth, inSixth),
+                                                            loadAt(block.weight, j + 6)));
+        fresh = _mm256_sub_epi8(fresh, newSixth);
+        const __m256i inSeventh = _mm256_cmpgt_epi8(five, fresh);
+        const __m256i newSeventh = freshAt(block, j, 7);
+        matches = _mm256_add_epi8(matches, _mm256_and_si256(_mm256_and_si256(newSeventh, inSeventh),
+                                                            loadAt(block.weight, j + 7)));
+        fresh = _mm256_sub_epi8(fresh, newSeventh);
+        const __m256i longer = _mm256_cmpgt_epi8(five, fresh);
         const __m256i length =
             _mm256_sub_epi8(_mm256_sub_epi8(_mm256_set1_epi8(6), inSixth), inSeventh);
         const __m256i draw = _mm256_or_si256(_mm256_slli_epi16(matches, 4), length);
@@ -212,7 +214,8 @@ struct Ahead {
 // Walks keep a copy in a local and the cold paths take one by value, so that the byte stores of
 // the join marks and notes cannot alias it and its pointers stay in registers.
 struct Walk {
-    std::uint8_t* code;  // entry 0's code; the other tables at fixed distances from it
+    std::uint8_t* code;          // entry 0's code; the other tables at fixed distances from it
+    const std::uint8_t* weight;  // entry 0's weight
     const PickMasks* masks;
     std::uint32_t start;  // the state before the block's entry 0
     __m128i limits;       // 8 k + 7 for offsets k below window, then a code no entry exceeds
@@ -247,9 +250,10 @@ template <int planes>
     const unsigned sixth = rest & (0u - rest);
     if (sixth == 0) return drawLong(walk, j);
     const unsigned taken = fresh & (sixth | (sixth - 1));
-    auto weightBits = [codes](int bit) {
+    const __m128i weights = _mm_loadu_si128(reinterpret_cast<const __m128i*>(walk.weight + j));
+    auto weightBits = [weights](int bit) {
         return static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_sll_epi16(codes, _mm_cvtsi32_si128(7 - bit))));
+            _mm_movemask_epi8(_mm_sll_epi16(weights, _mm_cvtsi32_si128(7 - bit))));
     };
     int matches = std::popcount(taken & weightBits(0));
     if constexpr (planes == 3) {
@@ -467,7 +471,7 @@ template <int planes>
 
 template <int planes>
 [[gnu::target("avx2,bmi,popcnt")]] void windowDraws(EngineRun& run, const PickMasks& masks,
-                                                         std::int64_t maxDraws, bool stopAtSix) {
+                                                    std::int64_t maxDraws, bool stopAtSix) {
     alignas(32) std::uint8_t weights[48] = {};
     for (int n = 0; n < 46; ++n) {
         const std::uint64_t bit = std::uint64_t{1} << (n + 1);
@@ -486,7 +490,7 @@ template <int planes>
         block.number[j] = 0xFF;
         block.weight[j] = 0;
     }
-    Walk walk{block.code() + lookBack, &masks, run.state,
+    Walk walk{block.code() + lookBack, block.weight + lookBack, &masks, run.state,
               _mm_setr_epi8(7, 15, 23, 31, 39, 47, 55, 63, 71, 79, 127, 127, 127, 127, 127, 127)};
     constexpr Jump wholeBlock = jumpOf(blockEntries);
     Ahead ahead = aheadFrom(walk.start);
