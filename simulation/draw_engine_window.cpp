@@ -47,11 +47,10 @@ static_assert(noteStride >= partEntries / 6 + 1 && noteStride % 32 == 0);
 
 struct Block {
     alignas(32) std::uint8_t number[arrayEntries];
-    alignas(32) std::uint8_t weight[arrayEntries];  // each number's match weight
-    // code: 8 d, d the number's distance back capped at `window`. step (at stepOffset):
-    // for the chains of parts 1 to 7, 1 + the draw number at which the chain drew at an entry,
-    // else 0. notes (at noteOffset): each chain's draws, then each join's, as draw bytes.
-    // draw (at drawOffset): for each entry of the block, the draw starting there as 16 m +
+    // code: the number's match weight w, then 8 d + w, d its distance back capped at `window`. step
+    // (at stepOffset): for the chains of parts 1 to 7, 1 + the draw number at which the chain drew
+    // at an entry, else 0. notes (at noteOffset): each chain's draws, then each join's, as draw
+    // bytes. draw (at drawOffset): for each entry of the block, the draw starting there as 16 m +
     // length, m its match count, 0 for the rare draws longer than eight.
     alignas(32) std::uint8_t table[tableBytes];
     std::uint8_t* code() { return table; }
@@ -129,7 +128,7 @@ struct Ahead {
         const __m256i w2 = _mm256_shuffle_epi8(
             weightTables[2], _mm256_adds_epu8(_mm256_sub_epi8(numbers, thirtyTwo), lift));
         _mm256_store_si256(reinterpret_cast<__m256i*>(block.number + lookBack + j), numbers);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(block.weight + lookBack + j),
+        _mm256_store_si256(reinterpret_cast<__m256i*>(block.code() + lookBack + j),
                            _mm256_or_si256(_mm256_or_si256(w0, w1), w2));
         s0 = _mm256_add_epi32(_mm256_mullo_epi32(s0, multiplier), i0);
         s1 = _mm256_add_epi32(_mm256_mullo_epi32(s1, multiplier), i1);
@@ -142,58 +141,63 @@ struct Ahead {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(entries + lookBack + j));
 }
 
-// The codes 8 d, with d the least s < window such that number[j - s] == number[j], else window.
+// In place of the weights: the codes 8 d + w, with d the least s < window such that
+// number[j - s] == number[j], else window, and w the number's match weight, so that one load
+// gives both.
 [[gnu::target("avx2"), gnu::noinline]] void findRepeats(Block& block) {
     for (int j = 0; j < aheadEntries; j += 32) {
         const __m256i numbers = loadAt(block.number, j);
-        // 8 (window - d), the largest over the matches found: an and and a max a distance.
-        __m256i nearness = _mm256_setzero_si256();
-        for (int s = 1; s < window; ++s) {
+        // The farthest first, so that the nearest match found is the one kept.
+        __m256i distance = _mm256_set1_epi8(8 * window);
+        for (int s = window - 1; s > 0; --s) {
             const __m256i same = _mm256_cmpeq_epi8(numbers, loadAt(block.number, j - s));
-            nearness = _mm256_max_epu8(
-                nearness,
-                _mm256_and_si256(same, _mm256_set1_epi8(static_cast<char>(8 * (window - s)))));
+            distance =
+                _mm256_blendv_epi8(distance, _mm256_set1_epi8(static_cast<char>(8 * s)), same);
         }
-        const __m256i distance = _mm256_sub_epi8(_mm256_set1_epi8(8 * window), nearness);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(block.code() + lookBack + j), distance);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(block.code() + lookBack + j),
+                           _mm256_or_si256(distance, loadAt(block.code(), j)));
     }
 }
 
-// Whether entries j + k to j + k + 31 are new numbers in the 32 draws that start at j.
-[[gnu::target("avx2")]] inline __m256i freshAt(Block& block, int j, int k) {
-    return _mm256_cmpgt_epi8(loadAt(block.code(), j + k),
-                             _mm256_set1_epi8(static_cast<char>(8 * k + 7)));
+// Whether the codes of entries j + k to j + k + 31 make them new numbers in the 32 draws that
+// start at j.
+[[gnu::target("avx2")]] inline __m256i newAt(__m256i codes, int k) {
+    return _mm256_cmpgt_epi8(codes, _mm256_set1_epi8(static_cast<char>(8 * k + 7)));
 }
 
 // The draw starting at each entry j of the block, from the codes of entries j to j + 7: entry
 // j + k is a new number when its distance back exceeds k; entries 0 to 5 are always in the draw,
-// entries 6 and 7 while fewer than six new numbers come before them, and the match count adds the
-// weights of the new entries in it.
+// entries 6 and 7 while fewer than six new numbers come before them. The match count adds the
+// codes of the new entries in it: their weights are the sum's low three bits, as the weights add
+// up to at most six.
 [[gnu::target("avx2"), gnu::noinline]] void findDraws(Block& block) {
-    const __m256i five = _mm256_set1_epi8(5);
+    const __m256i belowFive = _mm256_set1_epi8(-5);
     for (int j = 0; j < blockEntries; j += 32) {
-        // New entries after the first counted as negatives: each mask is -1.
-        __m256i matches = loadAt(block.weight, j);
+        // The new entries after the first, counted down: each mask is -1.
+        __m256i codes = loadAt(block.code(), j);
         __m256i fresh = _mm256_setzero_si256();
         for (int k = 1; k < 6; ++k) {
-            const __m256i isNew = freshAt(block, j, k);
-            matches =
-                _mm256_add_epi8(matches, _mm256_and_si256(isNew, loadAt(block.weight, j + k)));
-            fresh = _mm256_sub_epi8(fresh, isNew);
+            const __m256i code = loadAt(block.code(), j + k);
+            const __m256i isNew = newAt(code, k);
+            codes = _mm256_add_epi8(codes, _mm256_and_si256(isNew, code));
+            fresh = _mm256_add_epi8(fresh, isNew);
         }
-        const __m256i inSixth = _mm256_cmpgt_epi8(five, fresh);
-        const __m256i newSixth = freshAt(block, j, 6);
-        matches = _mm256_add_epi8(matches, _mm256_and_si256(_mm256_and_si256(newSixth, inSixth),
-                                                            loadAt(block.weight, j + 6)));
-        fresh = _mm256_sub_epi8(fresh, newSixth);
-        const __m256i inSeventh = _mm256_cmpgt_epi8(five, fresh);
-        const __m256i newSeventh = freshAt(block, j, 7);
-        matches = _mm256_add_epi8(matches, _mm256_and_si256(_mm256_and_si256(newSeventh, inSeventh),
-                                                            loadAt(block.weight, j + 7)));
-        fresh = _mm256_sub_epi8(fresh, newSeventh);
-        const __m256i longer = _mm256_cmpgt_epi8(five, fresh);
+        const __m256i inSixth = _mm256_cmpgt_epi8(fresh, belowFive);
+        const __m256i sixth = loadAt(block.code(), j + 6);
+        const __m256i newSixth = newAt(sixth, 6);
+        codes =
+            _mm256_add_epi8(codes, _mm256_and_si256(_mm256_and_si256(newSixth, inSixth), sixth));
+        fresh = _mm256_add_epi8(fresh, newSixth);
+        const __m256i inSeventh = _mm256_cmpgt_epi8(fresh, belowFive);
+        const __m256i seventh = loadAt(block.code(), j + 7);
+        const __m256i newSeventh = newAt(seventh, 7);
+        codes = _mm256_add_epi8(codes,
+                                _mm256_and_si256(_mm256_and_si256(newSeventh, inSeventh), seventh));
+        fresh = _mm256_add_epi8(fresh, newSeventh);
+        const __m256i longer = _mm256_cmpgt_epi8(fresh, belowFive);
         const __m256i length =
             _mm256_sub_epi8(_mm256_sub_epi8(_mm256_set1_epi8(6), inSixth), inSeventh);
+        const __m256i matches = _mm256_and_si256(codes, _mm256_set1_epi8(7));
         const __m256i draw = _mm256_or_si256(_mm256_slli_epi16(matches, 4), length);
         _mm256_store_si256(reinterpret_cast<__m256i*>(block.table + drawOffset + j),
                            _mm256_andnot_si256(longer, draw));
@@ -214,8 +218,7 @@ struct Ahead {
 // Walks keep a copy in a local and the cold paths take one by value, so that the byte stores of
 // the join marks and notes cannot alias it and its pointers stay in registers.
 struct Walk {
-    std::uint8_t* code;          // entry 0's code; the other tables at fixed distances from it
-    const std::uint8_t* weight;  // entry 0's weight
+    std::uint8_t* code;  // entry 0's code; the other tables at fixed distances from it
     const PickMasks* masks;
     std::uint32_t start;  // the state before the block's entry 0
     __m128i limits;       // 8 k + 7 for offsets k below window, then a code no entry exceeds
@@ -250,10 +253,9 @@ template <int planes>
     const unsigned sixth = rest & (0u - rest);
     if (sixth == 0) return drawLong(walk, j);
     const unsigned taken = fresh & (sixth | (sixth - 1));
-    const __m128i weights = _mm_loadu_si128(reinterpret_cast<const __m128i*>(walk.weight + j));
-    auto weightBits = [weights](int bit) {
+    auto weightBits = [codes](int bit) {
         return static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_sll_epi16(weights, _mm_cvtsi32_si128(7 - bit))));
+            _mm_movemask_epi8(_mm_sll_epi16(codes, _mm_cvtsi32_si128(7 - bit))));
     };
     int matches = std::popcount(taken & weightBits(0));
     if constexpr (planes == 3) {
@@ -486,11 +488,9 @@ template <int planes>
     }
 
     Block block;
-    for (int j = 0; j < lookBack; ++j) {
+    for (int j = 0; j < lookBack; ++j)
         block.number[j] = 0xFF;
-        block.weight[j] = 0;
-    }
-    Walk walk{block.code() + lookBack, block.weight + lookBack, &masks, run.state,
+    Walk walk{block.code() + lookBack, &masks, run.state,
               _mm_setr_epi8(7, 15, 23, 31, 39, 47, 55, 63, 71, 79, 127, 127, 127, 127, 127, 127)};
     constexpr Jump wholeBlock = jumpOf(blockEntries);
     Ahead ahead = aheadFrom(walk.start);
