@@ -14,15 +14,15 @@ namespace zelkpick {
 
 namespace {
 
-// Blocks of the stream at fixed places, so that drawing ahead never waits for the walk, with no
-// per-entry draw table: for each entry j (the number of the state after j + 1 steps from the
-// block's start) one byte holding the distance back to the same number's last appearance, capped
-// at `window`, and its match weight. A draw starting at p is found from the bytes at p: entry
-// p + k is a new number when its distance exceeds k, and the draw ends at its sixth new entry
-// (the eight bytes in one register, an add, the sixth set top bit by pdep; the match count by
-// popcount of the selected weight bits). Eight chains walk the eight parts of a block in step so
-// that the latency of one draw hides behind the others; the part chains are joined where the true
-// chain meets them, the seven joins again walked in step.
+// Blocks of the stream at fixed places, so that drawing ahead never waits for the walk. For each
+// entry j of a block (the number of the state after j + 1 steps from the block's start) one code
+// byte: the distance back to the same number's last appearance, capped at `window`, and its
+// match weight; from the codes at j, j + 1, ... the draw starting at each entry, as one byte of
+// length and match count, all made eight states or 32 entries at a time in vector registers. A
+// walk then takes a draw with one load and an add. Eight chains walk the eight parts of a block in
+// step so that the latency of one draw hides behind the others, each noting its draws; the part
+// chains are joined where the true chain meets them, the seven joins again walked in step, and
+// the block's tally is counted from the notes of the true chain's draws.
 constexpr int blockEntries = 8192;
 constexpr int chainCount = 8;
 constexpr int partEntries = blockEntries / chainCount;
