@@ -40,7 +40,7 @@ constexpr std::size_t noteStride = 192;
 // so they share one array at fixed distances.
 constexpr std::size_t stepOffset = arrayEntries;
 constexpr std::size_t noteOffset = stepOffset + blockEntries + 64;
-constexpr std::size_t noteBytes = 2 * chainCount * noteStride;
+constexpr std::size_t noteBytes = (2 * chainCount - 1) * noteStride;  // chains 0 to 7, joins 1 to 7
 constexpr std::size_t drawOffset = noteOffset + noteBytes;
 constexpr std::size_t tableBytes = drawOffset + blockEntries;
 static_assert(noteStride >= partEntries / 6 + 1 && noteStride % 32 == 0);
@@ -206,7 +206,8 @@ struct Ahead {
 
 // No entry marked, no draw noted.
 [[gnu::target("avx2")]] void clearSteps(Block& block) {
-    for (std::size_t j = 0; j < blockEntries; j += 32)
+    // Part 0 has no join, so its chain marks nothing.
+    for (std::size_t j = partEntries; j < blockEntries; j += 32)
         _mm256_store_si256(reinterpret_cast<__m256i*>(block.step() + j), _mm256_setzero_si256());
     for (std::size_t j = 0; j < noteBytes; j += 32) {
         _mm256_store_si256(reinterpret_cast<__m256i*>(block.table + noteOffset + j),
@@ -280,7 +281,7 @@ template <int planes>
     return entry + (draw & 15u);
 }
 
-// Where chain c (joins: chainCount + c) notes its draw number s.
+// Where chain c (join c: chainCount - 1 + c) notes its draw number s.
 inline std::uint8_t* noteAt(const Walk& walk, int c, std::size_t s) {
     return walk.code + (noteOffset - lookBack) + static_cast<std::size_t>(c) * noteStride + s;
 }
@@ -358,7 +359,7 @@ template <int planes>
                                                                             std::size_t& join,
                                                                             int c, std::size_t s) {
     if (!joinOpen(walk, join, c)) return false;
-    join = notedStep<planes>(walk, join, noteAt(walk, chainCount + c, s));
+    join = notedStep<planes>(walk, join, noteAt(walk, chainCount - 1 + c, s));
     return true;
 }
 
@@ -425,10 +426,10 @@ template <int planes>
     result.exit = exits[0];
     for (int c = 1; c < chainCount; ++c) {
         if (result.exit != exits[c - 1]) {
-            std::memset(noteAt(walk, chainCount + c, 0), 0xFF, noteStride);
+            std::memset(noteAt(walk, chainCount - 1 + c, 0), 0xFF, noteStride);
             std::size_t join = result.exit;
             for (std::size_t s = 0; joinOpen(walk, join, c); ++s)
-                join = notedStep<planes>(walk, join, noteAt(walk, chainCount + c, s));
+                join = notedStep<planes>(walk, join, noteAt(walk, chainCount - 1 + c, s));
             joins[c] = join;
         }
         result.exit = joins[c];
