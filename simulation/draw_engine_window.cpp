@@ -71,9 +71,10 @@ constexpr Jump jumpOf(int steps) {
     return jump;
 }
 
-// The states of 32 consecutive entries, eight to a vector, with their lowest bit cleared as the
-// integer draw wants it. Each step flips a state's lowest bit, so 32 steps keep it: a cleared
-// state s - 1 moves on as A s + C - 1 = A (s - 1) + A + C - 1, its own increment.
+// The states of 32 consecutive entries, eight to a vector in the lanes that pack to the entries'
+// order, with their lowest bit cleared as the integer draw wants it. Each step flips a state's
+// lowest bit, so 32 steps keep it: a cleared state s - 1 moves on as A s + C - 1 = A (s - 1) + A +
+// C - 1, its own increment.
 struct Ahead {
     __m256i s[4];
     __m256i increment[4];
@@ -86,8 +87,11 @@ struct Ahead {
     std::uint32_t state = start;
     for (int k = 0; k < 32; ++k) {
         state = stepRandom(state);
-        cleared[k] = state & ~1u;
-        increment[k] = step32.increment + ((state & 1u) != 0 ? step32.multiplier - 1u : 0u);
+        // Entry k in the lane where packing the four vectors to bytes puts it at byte k: the packs
+        // work within 128-bit halves, entries 0 to 15 from the low halves, 16 to 31 the high.
+        const int lane = 8 * ((k % 16) / 4) + 4 * (k / 16) + k % 4;
+        cleared[lane] = state & ~1u;
+        increment[lane] = step32.increment + ((state & 1u) != 0 ? step32.multiplier - 1u : 0u);
     }
     Ahead ahead;
     for (int v = 0; v < 4; ++v) {
@@ -109,7 +113,6 @@ struct Ahead {
                                                       const __m256i (&weightTables)[3]) {
     constexpr Jump step32 = jumpOf(32);
     const __m256i multiplier = _mm256_set1_epi32(static_cast<int>(step32.multiplier));
-    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
     const __m256i sixteen = _mm256_set1_epi8(16);
     const __m256i thirtyTwo = _mm256_set1_epi8(32);
     const __m256i lift = _mm256_set1_epi8(0x70);
@@ -120,7 +123,7 @@ struct Ahead {
         if (j == blockEntries) ahead = Ahead{{s0, s1, s2, s3}, {i0, i1, i2, i3}};
         const __m256i low = _mm256_packus_epi32(numbersOf(s0), numbersOf(s1));
         const __m256i high = _mm256_packus_epi32(numbersOf(s2), numbersOf(s3));
-        const __m256i numbers = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(low, high), order);
+        const __m256i numbers = _mm256_packus_epi16(low, high);
         // A table look-up of 46 weights as three of 16: an index outside a table gives 0.
         const __m256i w0 = _mm256_shuffle_epi8(weightTables[0], _mm256_adds_epu8(numbers, lift));
         const __m256i w1 = _mm256_shuffle_epi8(
