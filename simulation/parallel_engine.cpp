@@ -19,8 +19,9 @@ namespace {
 // most); the first and the last draws of a stretch are recorded far beyond that.
 constexpr int mostRecordedDraws = 512;
 // A stretch's main draws are made in batches of this many, each start kept as a checkpoint so
-// that the last, partly needed stretch is drawn again from close to where the run stops.
-constexpr std::int64_t checkpointDraws = 4096;
+// that the last, partly needed stretch is drawn again from close to where the run stops. Long
+// batches: each one makes its first block's tables afresh and walks its last block draw by draw.
+constexpr std::int64_t checkpointDraws = std::int64_t{1} << 18;
 
 struct Checkpoint {
     std::int64_t draws = 0;               // draws of the stretch before this point
