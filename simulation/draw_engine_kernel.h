@@ -29,7 +29,8 @@ DrawKernel fastDrawKernel();
 // The scalar kernel with popcount when the processor has it, else the portable one.
 DrawKernel scalarPopcountDrawKernel();
 // The kernel that finds each draw from a window of repeat distances, its blocks walked by eight
-// interleaved chains joined where they meet, when the processor has AVX2 and BMI2, else null.
+// interleaved chains joined where they meet, when the processor has AVX2, BMI1 and popcount,
+// else null.
 DrawKernel windowedDrawKernel();
 
 // One draw from `state`: the match count, the fractions taken and the number set.

@@ -561,7 +561,7 @@ void windowDrawKernel(EngineRun& run, const PickMasks& masks, std::int64_t maxDr
 }
 
 bool windowInstructions() {
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2") &&
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
            __builtin_cpu_supports("popcnt");
 }
 
