@@ -1,61 +1,67 @@
 #include <benchmark/benchmark.h>
 
-#include <csignal>
+#include <algorithm>
 
 #include "simulation/draw_engine.h"
 #include "simulation/draw_engine_kernel.h"
-#include "simulation/draw_loop.h"
-#include "simulation/parallel_engine.h"
 
 namespace zelkpick {
 namespace {
 
-// Draws per second of each engine over fixed counts of draws (sixes tallied, not stopping),
-// from the state the previous iteration left, as a long headless run goes on.
-template <class Engine>
-void benchDraws(benchmark::State& bench, std::int64_t drawsPerIteration, Engine engine,
-                const volatile std::sig_atomic_t* keyWaiting = nullptr) {
+// Draws per second over fixed counts of draws (sixes tallied, not stopping), from the state the
+// previous iteration left, as a long headless run goes on; made in batches of `batch` draws.
+void benchDraws(benchmark::State& bench, std::int64_t drawsPerIteration, DrawEngine engine,
+                unsigned threads, std::int64_t batch) {
     SimulationState state;
     state.picks = {1, 2, 3, 4, 5, 6};
     RandomState random;
     seedRandom(random, 42.0);
-    KeyboardState keyboard;
-    DrawLimits limits;
-    limits.stopAtSix = false;
-    limits.keyWaiting = keyWaiting;
+    DrawRun run;
+    run.stopAtSix = false;
     std::int64_t draws = 0;
     for (auto _ : bench) {
         if (state.runCount > 2'000'000'000 - drawsPerIteration) state.runCount = 0;
         const std::int64_t before = state.runCount;
-        limits.runLimit = before + drawsPerIteration;
-        benchmark::DoNotOptimize(engine(state, random, keyboard, limits));
+        while (state.runCount < before + drawsPerIteration) {
+            run.runLimit = std::min(before + drawsPerIteration, state.runCount + batch);
+            benchmark::DoNotOptimize(runDrawPasses(state, random, run, engine, threads));
+        }
         draws += state.runCount - before;
     }
     bench.SetItemsProcessed(draws);
     bench.SetLabel(fastEngineName());
 }
 
+constexpr std::int64_t unbatched = std::int64_t{1} << 40;
+
 void literalLoop(benchmark::State& bench) {
-    benchDraws(bench, 1'000'000, runDrawPasses);
+    benchDraws(bench, 1'000'000, DrawEngine::literal, 1, unbatched);
 }
 
 void fastOneThread(benchmark::State& bench) {
-    benchDraws(bench, 20'000'000, runDrawPassesFast);
+    benchDraws(bench, 20'000'000, DrawEngine::fast, 1, unbatched);
 }
 
-// The interactive loop's form: a key word looked at once per batch, never set.
-void fastWithKeyWord(benchmark::State& bench) {
-    static volatile std::sig_atomic_t keyWaiting = 0;
-    benchDraws(bench, 20'000'000, runDrawPassesFast, &keyWaiting);
+// The interactive loop's form: a look at the keyboard between batches of this many draws.
+void fastInBatches(benchmark::State& bench) {
+    benchDraws(bench, 20'000'000, DrawEngine::fast, 1, bench.range(0));
 }
 
 void parallelThreads(benchmark::State& bench) {
     const auto threads = static_cast<unsigned>(bench.range(0));
-    benchDraws(bench, 25'000'000 * threads,
-               [threads](SimulationState& state, RandomState& random, KeyboardState& keyboard,
-                         const DrawLimits& limits) {
-                   return runDrawPassesParallel(state, random, keyboard, limits, threads);
-               });
+    benchDraws(bench, 25'000'000 * threads, DrawEngine::fast, threads, unbatched);
+}
+
+// The check value's run to its first six (928352 draws), on this many threads: a short run
+// should cost no more on many threads than on one.
+void parallelToSix(benchmark::State& bench) {
+    const auto threads = static_cast<unsigned>(bench.range(0));
+    for (auto _ : bench) {
+        SimulationState state;
+        state.picks = {5, 12, 33, 7, 41, 2};
+        RandomState random;
+        benchmark::DoNotOptimize(runDrawPasses(state, random, {}, DrawEngine::fast, threads));
+    }
 }
 
 // One kernel alone, so that kernels compare within one run: 0 windowed, 1 popcount, 2 portable.
@@ -80,7 +86,14 @@ void kernelDraws(benchmark::State& bench) {
 BENCHMARK(kernelDraws)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(literalLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(fastOneThread)->Unit(benchmark::kMillisecond);
-BENCHMARK(fastWithKeyWord)->Unit(benchmark::kMillisecond);
+BENCHMARK(fastInBatches)->Arg(4096)->Arg(16384)->Arg(65536)->Unit(benchmark::kMillisecond);
+BENCHMARK(parallelToSix)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(15)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(parallelThreads)
     ->Arg(1)
     ->Arg(2)

@@ -1,6 +1,7 @@
 #include "console/keyboard.h"
 
 #include "console/format.h"
+#include "console/platform/attention.h"
 #include "console/platform/keyboard_input.h"
 
 namespace zelkpick {
@@ -20,6 +21,10 @@ Text pollKey(KeyboardState& keyboard) {
     return Text{'\0', static_cast<char>(key.scanCode)};
 }
 
+bool keyWaiting(KeyboardState& keyboard) {
+    return keyboard.lookaheadKey.has_value() || platformAttention != 0;
+}
+
 void checkBreak(KeyboardState& keyboard) {
     if (keyboard.breakRequested == 0) return;
     keyboard.breakRequested = 0;
@@ -28,12 +33,15 @@ void checkBreak(KeyboardState& keyboard) {
     endProgram();
 }
 
-void writeErrorReport(ConsoleState& console, const RuntimeError& error) {
-    console.attribute = attributeGreyOnBlack;
+Text errorReport(const RuntimeError& error) {
     // Two blanks stand between the number and "at": the one after the number, and the one
     // that begins " at pgm-ctr:".
-    writeCharacters(console, "\rError" + numberText(error.number) + " " +
-                                 " at pgm-ctr:" + numberText(error.location) + " ");
+    return "Error" + numberText(error.number) + " " + " at pgm-ctr:" + numberText(error.location);
+}
+
+void writeErrorReport(ConsoleState& console, const RuntimeError& error) {
+    console.attribute = attributeGreyOnBlack;
+    writeCharacters(console, "\r" + errorReport(error) + " ");
 }
 
 void endProgram() {

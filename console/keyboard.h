@@ -22,8 +22,14 @@ long double parseNumber(const Text& line);
 // The next waiting key as a text of 1 or 2 characters, or the empty text; never waits.
 Text pollKey(KeyboardState& keyboard);
 
+// Whether a key waits to be taken by pollKey (or the terminal asks to be looked at); never waits.
+bool keyWaiting(KeyboardState& keyboard);
+
 // Acts on a pending break request: discards every waiting key and ends the program.
 void checkBreak(KeyboardState& keyboard);
+
+// The one-line report of a run-time error: "Error", the number, " at pgm-ctr:" and the location.
+Text errorReport(const RuntimeError& error);
 
 // Writes the one-line report of a run-time error at the cursor, in light grey on black.
 void writeErrorReport(ConsoleState& console, const RuntimeError& error);

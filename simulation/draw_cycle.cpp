@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/clock_random.h"
+#include "simulation/generator_arithmetic.h"
 
 namespace zelkpick {
 
@@ -16,33 +17,9 @@ namespace {
 // Far longer than the tail from any state, which is a few hundred draws.
 constexpr int tailDraws = 10000;
 
-// The state stepped k times is one multiply and add: s * a^k + (a^(k-1) + ... + a + 1).
-struct Jump {
-    std::uint32_t multiplier = 1;
-    std::uint32_t increment = 0;
-};
-
-constexpr Jump then(const Jump& first, const Jump& second) {
-    return {first.multiplier * second.multiplier,
-            first.increment * second.multiplier + second.increment};
-}
-
-constexpr Jump stepsJump(std::uint64_t steps) {
-    Jump result;
-    Jump power{randomMultiplier, 1};
-    for (; steps != 0; steps >>= 1) {
-        if (steps & 1) result = then(result, power);
-        power = then(power, power);
-    }
-    return result;
-}
-
-constexpr std::array<Jump, 7> shortJumps = {stepsJump(0), stepsJump(1), stepsJump(2), stepsJump(3),
-                                            stepsJump(4), stepsJump(5), stepsJump(6)};
-
-constexpr std::uint32_t jump(std::uint32_t state, const Jump& by) {
-    return state * by.multiplier + by.increment;
-}
+constexpr std::array<GeneratorJump, 7> shortJumps = {
+    generatorJump(0), generatorJump(1), generatorJump(2), generatorJump(3),
+    generatorJump(4), generatorJump(5), generatorJump(6)};
 
 // Four draws in five have six distinct numbers in their first six fractions, and those six
 // states come straight from the start state, so they do not wait on each other. A repeat
@@ -52,15 +29,15 @@ inline StateDraw drawFast(std::uint32_t state) {
     int repeats = 0;
 #pragma GCC unroll 6
     for (std::size_t k = 1; k <= 6; ++k) {
-        const std::uint64_t bit = 1ull << stateNumber(jump(state, shortJumps[k]));
+        const std::uint64_t bit = 1ull << integerDrawNumber(jumped(state, shortJumps[k]));
         repeats += (numbers & bit) != 0;
         numbers |= bit;
     }
-    StateDraw draw{numbers, jump(state, shortJumps[6]), 6};
+    StateDraw draw{numbers, jumped(state, shortJumps[6]), 6};
     while (repeats > 0) {
         draw.next = stepRandom(draw.next);
         ++draw.fractions;
-        const std::uint64_t bit = 1ull << stateNumber(draw.next);
+        const std::uint64_t bit = 1ull << integerDrawNumber(draw.next);
         if ((draw.numbers & bit) == 0) {
             draw.numbers |= bit;
             --repeats;
@@ -154,12 +131,12 @@ CycleFacts walkDrawCycle(const std::array<std::int16_t, 6>& picks, std::uint32_t
     // Starts spread evenly over the 2^32 states, each walked onto the cycle. They keep their
     // order around it, since the spacing dwarfs the tail.
     stretches = std::min(stretches, 1024u);
-    const Jump spacing = stepsJump((1ull << 32) / stretches);
+    const GeneratorJump spacing = generatorJump((1ull << 32) / stretches);
     std::vector<std::uint32_t> starts(stretches);
     starts[0] = enterCycle(state);
     std::uint32_t spread = starts[0];
     for (unsigned i = 1; i < stretches; ++i) {
-        spread = jump(spread, spacing);
+        spread = jumped(spread, spacing);
         starts[i] = enterCycle(spread);
     }
 

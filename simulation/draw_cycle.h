@@ -26,12 +26,6 @@ struct StateDraw {
     std::uint32_t fractions = 0;
 };
 
-// The number a stepped state gives: 1 + int(46 * randomFraction) in integers, exact since
-// randomFraction is the top 31 bits of the state over 2^31.
-inline int stateNumber(std::uint32_t stepped) {
-    return 1 + static_cast<int>(((stepped & ~1u) * 46ull) >> 32);
-}
-
 StateDraw drawFromState(std::uint32_t state);
 
 // Bit n set for each distinct pick value n: a draw is a six when it holds all of them.

@@ -4,16 +4,13 @@
 #include <limits>
 
 #include "simulation/draw_engine_kernel.h"
+#include "simulation/draw_loop.h"
 #include "simulation/draw_match.h"
+#include "simulation/parallel_engine.h"
 
 namespace zelkpick {
 
 namespace {
-
-// Headless runs look at no key, so they take long batches; with a key word the batch is short
-// enough that a waiting key is seen within a few tens of microseconds.
-constexpr std::int64_t keyBatchDraws = 16384;
-constexpr std::int64_t longBatchDraws = std::int64_t{1} << 24;
 
 // drawn, matchCount and the loop indexes exactly as the literal pass leaves them.
 void replayDraw(SimulationState& state, std::uint32_t start) {
@@ -23,13 +20,12 @@ void replayDraw(SimulationState& state, std::uint32_t start) {
     countMatches(state);
 }
 
-// After a waiting key has been seen: the passes up to the first with one to five matches.
-bool drawsUntilKeyStop(EngineRun& run, const PickMasks& masks, std::int64_t budget,
-                       bool stopAtSix) {
-    while (run.draws < budget) {
-        const int matches = drawInto(run, masks);
+// The passes up to the first with one to five matches; a key waits, so this is a few draws.
+bool drawsUntilMatch(EngineRun& made, const PickMasks& masks, std::int64_t budget, bool stopAtSix) {
+    while (made.draws < budget) {
+        const int matches = drawInto(made, masks);
         if (matches == 6 && stopAtSix) {
-            run.six = true;
+            made.six = true;
             return false;
         }
         if (matches >= 1 && matches <= 5) return true;
@@ -37,70 +33,46 @@ bool drawsUntilKeyStop(EngineRun& run, const PickMasks& masks, std::int64_t budg
     return false;
 }
 
-}  // namespace
-
-PickMasks pickMasks(const std::array<std::int16_t, 6>& picks) {
-    std::array<int, 64> multiplicity{};
-    for (const std::int16_t pick : picks) {
-        if (pick >= 1 && pick <= 46) ++multiplicity[pick];
-    }
-    PickMasks masks;
-    for (int number = 1; number <= 46; ++number) {
-        const std::uint64_t bit = std::uint64_t{1} << number;
-        if (multiplicity[number] & 1) masks.ones |= bit;
-        if (multiplicity[number] & 2) masks.twos |= bit;
-        if (multiplicity[number] & 4) masks.fours |= bit;
-    }
-    return masks;
-}
-
-std::uint32_t jumpState(std::uint32_t state, std::uint64_t steps) {
-    std::uint32_t multiplier = randomMultiplier;
-    std::uint32_t increment = 1;
-    for (; steps != 0; steps >>= 1) {
-        if (steps & 1) state = state * multiplier + increment;
-        increment *= multiplier + 1;
-        multiplier *= multiplier;
-    }
-    return state;
-}
-
-DrawStop runDrawPassesFast(SimulationState& state, RandomState& random, KeyboardState& keyboard,
-                           const DrawLimits& limits) {
+// The fast engine on one thread: the kernel makes the draws as counts, and the last one is made
+// again by the literal steps so that drawn and matchCount are as the literal loop leaves them.
+DrawStop runFastPasses(SimulationState& state, RandomState& random, const DrawRun& run) {
     constexpr std::int64_t largestCount = std::numeric_limits<std::int32_t>::max();
-    // A pending error or a full count: the first pass's countRun raises it, as the literal's.
-    if (keyboard.pendingError != 0 || state.runCount == largestCount) countRun(state, keyboard);
+    if (state.runCount == largestCount) return DrawStop::countFull;
 
     const PickMasks masks = pickMasks(state.picks);
-    const DrawKernel kernel = fastDrawKernel();
     const std::int64_t runCount = state.runCount;
-    const std::int64_t wanted = limits.runLimit > runCount ? limits.runLimit - runCount : 1;
+    const std::int64_t wanted = run.runLimit > runCount ? run.runLimit - runCount : 1;
     const std::int64_t budget = std::min(wanted, largestCount - runCount);
-    const std::int64_t batch = limits.keyWaiting != nullptr ? keyBatchDraws : longBatchDraws;
 
-    EngineRun run;
-    run.state = random.state;
-    run.lastDrawStart = random.state;
-    bool keyStop = false;
-    while (run.draws < budget && !run.six) {
-        if (limits.keyWaiting != nullptr && *limits.keyWaiting != 0) {
-            keyStop = drawsUntilKeyStop(run, masks, budget, limits.stopAtSix);
-            break;
-        }
-        kernel(run, masks, std::min(batch, budget - run.draws), limits.stopAtSix);
+    EngineRun made;
+    made.state = random.state;
+    made.lastDrawStart = random.state;
+    bool matchStop = false;
+    if (run.stopAtMatch) {
+        matchStop = drawsUntilMatch(made, masks, budget, run.stopAtSix);
+    } else {
+        fastDrawKernel()(made, masks, budget, run.stopAtSix);
     }
 
-    state.runCount = static_cast<std::int32_t>(runCount + run.draws);
+    state.runCount = static_cast<std::int32_t>(runCount + made.draws);
     for (int k = 1; k <= 6; ++k)
-        state.matchTally[k] += static_cast<std::int32_t>(run.tally[k]);
-    random.state = run.state;
-    if (run.draws > 0) replayDraw(state, run.lastDrawStart);
+        state.matchTally[k] += static_cast<std::int32_t>(made.tally[k]);
+    random.state = made.state;
+    if (made.draws > 0) replayDraw(state, made.lastDrawStart);
 
-    if (run.six) return DrawStop::six;
-    if (keyStop) return DrawStop::keyWaiting;
-    if (state.runCount >= limits.runLimit) return DrawStop::runLimit;
-    countRun(state, keyboard);  // the count is full: error 6
-    return DrawStop::runLimit;
+    if (made.six) return DrawStop::six;
+    if (matchStop) return DrawStop::match;
+    if (state.runCount >= run.runLimit) return DrawStop::runLimit;
+    return DrawStop::countFull;
+}
+
+}  // namespace
+
+DrawStop runDrawPasses(SimulationState& state, RandomState& random, const DrawRun& run,
+                       DrawEngine engine, unsigned threads) {
+    if (engine == DrawEngine::literal) return runLiteralPasses(state, random, run);
+    if (threads > 1) return runParallelPasses(state, random, run, threads);
+    return runFastPasses(state, random, run);
 }
 
 DrawKernel fastDrawKernel() {

@@ -1,44 +1,39 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <limits>
 
 #include "console/clock_random.h"
-#include "console/keyboard_state.h"
-#include "simulation/draw_loop.h"
 #include "simulation/simulation_state.h"
 
 namespace zelkpick {
 
-// The picks as bit sets over the numbers 0 to 63, split by the bits of each number's
-// multiplicity, so that the match count of a draw with number set d is
-// popcount(d & ones) + 2 popcount(d & twos) + 4 popcount(d & fours).
-struct PickMasks {
-    std::uint64_t ones = 0;
-    std::uint64_t twos = 0;
-    std::uint64_t fours = 0;
+// When a run of draw passes hands control back.
+struct DrawRun {
+    std::int64_t runLimit = std::numeric_limits<std::int64_t>::max();  // stop after the pass that
+                                                                       // brings runCount to this
+    bool stopAtSix = true;     // stop after a pass with six matches
+    bool stopAtMatch = false;  // stop after the next pass with one to five matches (a key waits)
 };
 
-PickMasks pickMasks(const std::array<std::int16_t, 6>& picks);
+// How a run of passes ended. countFull: the pass that would raise runCount beyond 2^31-1 was not
+// made; runCount is 2^31-1.
+enum class DrawStop { six, match, runLimit, countFull };
 
-// drawNumber in integers, for the state already stepped: 1 + floor(46 r) with r the top 31 bits
-// of the state over 2^31, that is 1 + floor(46 (state with bit 0 cleared) / 2^32).
-inline int integerDrawNumber(std::uint32_t steppedState) {
-    return 1 + static_cast<int>((static_cast<std::uint64_t>(steppedState & ~1u) * 46u) >> 32);
-}
+// Which implementation makes the draws: all make exactly the same ones. The literal loop is the
+// readable reference; the fast engine is what the program runs by default.
+enum class DrawEngine { fast, literal };
 
-// The generator state after `steps` more fractions: s(n + k) = A(k) s(n) + C(k) mod 2^32.
-std::uint32_t jumpState(std::uint32_t state, std::uint64_t steps);
+// Passes of the draw loop, each exactly: count the run, draw, clear the flags, count the matches,
+// tally a draw with matches; returns after the first pass that meets a stop of `run`. Every
+// engine leaves the same state: runCount, matchTally, the generator state, and drawn and
+// matchCount of the last pass. The fast engine on more than one thread spreads the passes over
+// that many threads with the same result; the literal loop runs on one.
+DrawStop runDrawPasses(SimulationState& state, RandomState& random, const DrawRun& run,
+                       DrawEngine engine, unsigned threads);
 
-// The same passes as runDrawPasses, with the same stops, errors and final state (runCount,
-// matchTally, the generator state, drawn and matchCount of the last pass), made by the fastest
-// engine this processor runs. One thread. A waiting key is looked for once per batch of some
-// thousand draws; once seen, the run ends at the next pass with one to five matches.
-DrawStop runDrawPassesFast(SimulationState& state, RandomState& random, KeyboardState& keyboard,
-                           const DrawLimits& limits);
-
-// The name of the engine runDrawPassesFast uses on this processor: "avx2" (the windowed
-// kernel), "popcount" or "portable".
+// The kernel the fast engine uses on this processor: "avx2" (the windowed kernel), "popcount"
+// or "portable".
 const char* fastEngineName();
 
 }  // namespace zelkpick

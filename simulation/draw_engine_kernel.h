@@ -4,9 +4,23 @@
 #include <bit>
 #include <cstdint>
 
-#include "simulation/draw_engine.h"
+#include "console/clock_random.h"
+#include "simulation/generator_arithmetic.h"
 
+// The draw kernels: each makes the draws of the literal loop from a generator state, as counts,
+// without SimulationState. The engines behind runDrawPasses share them out.
 namespace zelkpick {
+
+// The picks as bit sets over the numbers 0 to 63, split by the bits of each number's
+// multiplicity, so that the match count of a draw with number set d is
+// popcount(d & ones) + 2 popcount(d & twos) + 4 popcount(d & fours).
+struct PickMasks {
+    std::uint64_t ones = 0;
+    std::uint64_t twos = 0;
+    std::uint64_t fours = 0;
+};
+
+PickMasks pickMasks(const std::array<std::int16_t, 6>& picks);
 
 // What a run of draws made, added to by each engine kernel.
 struct EngineRun {

@@ -40,6 +40,21 @@ namespace {
 
 }  // namespace
 
+PickMasks pickMasks(const std::array<std::int16_t, 6>& picks) {
+    std::array<int, 64> multiplicity{};
+    for (const std::int16_t pick : picks) {
+        if (pick >= 1 && pick <= 46) ++multiplicity[pick];
+    }
+    PickMasks masks;
+    for (int number = 1; number <= 46; ++number) {
+        const std::uint64_t bit = std::uint64_t{1} << number;
+        if (multiplicity[number] & 1) masks.ones |= bit;
+        if (multiplicity[number] & 2) masks.twos |= bit;
+        if (multiplicity[number] & 4) masks.fours |= bit;
+    }
+    return masks;
+}
+
 void portableDrawKernel(EngineRun& run, const PickMasks& masks, std::int64_t maxDraws,
                         bool stopAtSix) {
     scalarDraws(run, masks, maxDraws, stopAtSix);

@@ -57,20 +57,6 @@ struct Block {
     std::uint8_t* step() { return table + stepOffset; }
 };
 
-struct Jump {
-    std::uint32_t multiplier;
-    std::uint32_t increment;
-};
-
-constexpr Jump jumpOf(int steps) {
-    Jump jump{1, 0};
-    for (int i = 0; i < steps; ++i) {
-        jump.multiplier *= randomMultiplier;
-        jump.increment = jump.increment * randomMultiplier + 1;
-    }
-    return jump;
-}
-
 // The states of 32 consecutive entries, eight to a vector in the lanes that pack to the entries'
 // order, with their lowest bit cleared as the integer draw wants it. Each step flips a state's
 // lowest bit, so 32 steps keep it: a cleared state s - 1 moves on as A s + C - 1 = A (s - 1) + A +
@@ -81,7 +67,7 @@ struct Ahead {
 };
 
 [[gnu::target("avx2")]] Ahead aheadFrom(std::uint32_t start) {
-    constexpr Jump step32 = jumpOf(32);
+    constexpr GeneratorJump step32 = generatorJump(32);
     alignas(32) std::uint32_t cleared[32];
     alignas(32) std::uint32_t increment[32];
     std::uint32_t state = start;
@@ -111,7 +97,7 @@ struct Ahead {
 // Numbers and weights of entries [0, aheadEntries); `ahead` moves on to entry blockEntries.
 [[gnu::target("avx2"), gnu::noinline]] void drawAhead(Block& block, Ahead& ahead,
                                                       const __m256i (&weightTables)[3]) {
-    constexpr Jump step32 = jumpOf(32);
+    constexpr GeneratorJump step32 = generatorJump(32);
     const __m256i multiplier = _mm256_set1_epi32(static_cast<int>(step32.multiplier));
     const __m256i sixteen = _mm256_set1_epi8(16);
     const __m256i thirtyTwo = _mm256_set1_epi8(32);
@@ -209,7 +195,7 @@ struct Ahead {
 
 // No entry marked, no draw noted.
 [[gnu::target("avx2")]] void clearSteps(Block& block) {
-    // Part 0 has no join, so its chain marks nothing.
+    // The first part has no join, so its chain marks nothing.
     for (std::size_t j = partEntries; j < blockEntries; j += 32)
         _mm256_store_si256(reinterpret_cast<__m256i*>(block.step() + j), _mm256_setzero_si256());
     for (std::size_t j = 0; j < noteBytes; j += 32) {
@@ -496,7 +482,7 @@ template <int planes>
         block.number[j] = 0xFF;
     Walk walk{block.code() + lookBack, &masks, run.state,
               _mm_setr_epi8(7, 15, 23, 31, 39, 47, 55, 63, 71, 79, 127, 127, 127, 127, 127, 127)};
-    constexpr Jump wholeBlock = jumpOf(blockEntries);
+    constexpr GeneratorJump wholeBlock = generatorJump(blockEntries);
     Ahead ahead = aheadFrom(walk.start);
     std::size_t first = 0;             // the entry of the block's first draw
     std::uint32_t lastBlockStart = 0;  // the block of the last draw made, and its entry
@@ -507,7 +493,7 @@ template <int planes>
     while (draws < maxDraws && !six) {
         if (first >= blockEntries) {
             // A long draw passed the whole block.
-            walk.start = walk.start * wholeBlock.multiplier + wholeBlock.increment;
+            walk.start = jumped(walk.start, wholeBlock);
             run.fractions += blockEntries;
             first -= blockEntries;
             ahead = aheadFrom(walk.start);
@@ -538,7 +524,7 @@ template <int planes>
             first = result.exit;
             break;
         }
-        walk.start = walk.start * wholeBlock.multiplier + wholeBlock.increment;
+        walk.start = jumped(walk.start, wholeBlock);
         run.fractions += blockEntries;
         first = result.exit - blockEntries;
     }

@@ -1,34 +1,29 @@
 #include "simulation/draw_loop.h"
 
+#include <limits>
+
 #include "simulation/draw_match.h"
-#include "simulation/error_locations.h"
 
 namespace zelkpick {
 
-void countRun(SimulationState& state, KeyboardState& keyboard) {
-    if (state.runCount == std::numeric_limits<std::int32_t>::max()) {
-        recordPendingError(keyboard, errorOverflow);
-    } else {
-        ++state.runCount;
-    }
-    checkPendingError(keyboard, location::countRun);
+bool countRun(SimulationState& state) {
+    if (state.runCount == std::numeric_limits<std::int32_t>::max()) return false;
+    ++state.runCount;
+    return true;
 }
 
-DrawStop runDrawPasses(SimulationState& state, RandomState& random, KeyboardState& keyboard,
-                       const DrawLimits& limits) {
+DrawStop runLiteralPasses(SimulationState& state, RandomState& random, const DrawRun& run) {
     for (;;) {
-        countRun(state, keyboard);
+        if (!countRun(state)) return DrawStop::countFull;
         drawNumbers(state, random);
         clearDrawFlags(state);
         countMatches(state);
         if (state.matchCount > 0) {
             tallyDraw(state);
-            if (state.matchCount == 6 && limits.stopAtSix) return DrawStop::six;
-            if (limits.keyWaiting != nullptr && *limits.keyWaiting != 0 && state.matchCount < 6) {
-                return DrawStop::keyWaiting;
-            }
+            if (state.matchCount == 6 && run.stopAtSix) return DrawStop::six;
+            if (run.stopAtMatch && state.matchCount < 6) return DrawStop::match;
         }
-        if (state.runCount >= limits.runLimit) return DrawStop::runLimit;
+        if (state.runCount >= run.runLimit) return DrawStop::runLimit;
     }
 }
 

@@ -3,7 +3,6 @@
 #include <charconv>
 
 #include "console/platform/tick_clock.h"
-#include "simulation/parallel_engine.h"
 #include "simulation/seeding.h"
 
 namespace zelkpick {
@@ -50,23 +49,20 @@ PicksParse parsePicks(const std::string& text) {
 HeadlessResult runHeadless(const HeadlessOptions& options) {
     SimulationState state;
     RandomState random;
-    KeyboardState keyboard;
     state.picks = options.picks;
 
     HeadlessResult result;
     result.picks = options.picks;
-    result.seed = seedAndResetClock(random, keyboard, options.seed);
+    result.seed = seedAndResetClock(random, options.seed);
     result.state = random.state;
 
-    DrawLimits limits;
+    DrawRun run;
     if (options.draws) {
-        limits.runLimit = *options.draws;
-        limits.stopAtSix = false;
+        run.runLimit = *options.draws;
+        run.stopAtSix = false;
     }
     const double start = monotonicSeconds();
-    result.stop = options.engine == DrawEngine::literal
-                      ? runDrawPasses(state, random, keyboard, limits)
-                      : runDrawPassesParallel(state, random, keyboard, limits, options.threads);
+    result.stop = runDrawPasses(state, random, run, options.engine, options.threads);
     result.seconds = monotonicSeconds() - start;
     result.runs = state.runCount;
     result.tally = state.matchTally;

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "simulation/draw_loop.h"
+#include "simulation/draw_engine.h"
 
 namespace zelkpick {
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "console/keyboard.h"
+#include "simulation/error_locations.h"
 #include "simulation/match_probability.h"
 #include "simulation/report_fit.h"
 #include "simulation/report_format.h"
@@ -172,6 +174,16 @@ std::string headlessReport(const HeadlessResult& result, const ReportOptions& op
     std::optional<CycleFacts> cycle;
     if (options.cycle) cycle = walkDrawCycle(result.picks, result.state, options.threads);
     return options.json ? headlessJson(result, cycle) + "\n" : headlessText(result, cycle);
+}
+
+int writeHeadlessOutcome(const HeadlessResult& result, const ReportOptions& options,
+                         std::ostream& out, std::ostream& err) {
+    if (result.stop == DrawStop::countFull) {
+        err << errorReport(RuntimeError{errorOverflow, location::countRun}) << '\n';
+        return errorOverflow;
+    }
+    out << headlessReport(result, options);
+    return 0;
 }
 
 }  // namespace zelkpick

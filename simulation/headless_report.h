@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "simulation/draw_cycle.h"
@@ -18,6 +19,11 @@ struct ReportOptions {
 // it gives the odds of each match count, how well the draws fit them, and with options.cycle
 // the facts of the generator's draw cycle for the picks.
 std::string headlessReport(const HeadlessResult& result, const ReportOptions& options);
+
+// What the headless command ends with: the report on `out` and status 0; after a run that filled
+// runCount before a six, as the interactive program, error 6's report on `err` and status 6.
+int writeHeadlessOutcome(const HeadlessResult& result, const ReportOptions& options,
+                         std::ostream& out, std::ostream& err);
 
 std::string headlessText(const HeadlessResult& result,
                          const std::optional<CycleFacts>& cycle = std::nullopt);

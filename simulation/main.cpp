@@ -51,8 +51,7 @@ int runHeadlessCommand(const std::string& picksText, const HeadlessOptions& opti
     }
     HeadlessOptions run = options;
     run.picks = *parsed.picks;
-    std::cout << headlessReport(runHeadless(run), report);
-    return 0;
+    return writeHeadlessOutcome(runHeadless(run), report, std::cout, std::cerr);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <thread>
 #include <vector>
 
-#include "simulation/draw_engine.h"
 #include "simulation/draw_engine_kernel.h"
 
 namespace zelkpick {
@@ -25,7 +24,6 @@ constexpr std::int64_t checkpointDraws = std::int64_t{1} << 18;
 
 struct Checkpoint {
     std::int64_t draws = 0;               // draws of the stretch before this point
-    std::uint32_t offset = 0;             // fractions from the stretch's start to this point
     std::uint32_t state = 0;              // the generator state here
     std::array<std::int64_t, 7> tally{};  // the stretch's tally before this point
 };
@@ -33,6 +31,8 @@ struct Checkpoint {
 // What one thread found in one stretch of the stream, [base, base + length) in fractions.
 // Draw i of the stretch is its i-th draw from the guessed start.
 struct Stretch {
+    std::uint64_t base = 0;
+    std::uint64_t length = 0;
     int prefixCount = 0;  // the first draws: where each starts, and its match count
     std::array<std::uint32_t, mostRecordedDraws> prefixOffset;
     std::array<std::uint8_t, mostRecordedDraws> prefixMatches;
@@ -45,24 +45,46 @@ struct Stretch {
     int checkpointCount = 0;
 };
 
+// A stretch's place in the ring of those in use; the slot is used again once the true chain has
+// gone past its stretch.
+struct Slot {
+    Stretch stretch;
+    std::unique_ptr<Checkpoint[]> checkpoints;
+    std::atomic<int> done{-1};  // the index of the stretch drawn in full here
+};
+
 struct SharedRun {
-    std::uint32_t firstState = 0;  // the generator state at fraction 0 of the run
-    std::uint64_t length = 0;      // fractions per stretch
+    std::uint32_t firstState = 0;   // the generator state at fraction 0 of the run
+    std::uint64_t firstLength = 0;  // fractions per stretch in the first round
+    std::uint64_t longest = 0;      // fractions per stretch once widened
+    int roundSize = 1;              // stretches per round: one per thread
     int stretchCount = 0;
     int checkpointsPerStretch = 0;
     int recordedDraws = mostRecordedDraws;
     PickMasks masks;
     bool stopAtSix = true;
     DrawKernel kernel = nullptr;
-    std::unique_ptr<Stretch[]> stretches;
-    std::unique_ptr<Checkpoint[]> checkpoints;
-    std::unique_ptr<std::atomic<int>[]> done;
+    int slotCount = 0;
+    std::unique_ptr<Slot[]> slots;
     std::atomic<int> nextStretch{0};
+    std::atomic<int> chainAt{0};  // the stretch the true chain is in: slots before it are free
     std::atomic<bool> cancel{false};
 
-    std::uint64_t base(int index) const { return static_cast<std::uint64_t>(index) * length; }
-    Checkpoint* checkpointsOf(int index) {
-        return &checkpoints[static_cast<std::size_t>(index) * checkpointsPerStretch];
+    Slot& slotOf(int index) { return slots[index % slotCount]; }
+    Stretch& stretchAt(int index) { return slotOf(index).stretch; }
+
+    // Where stretch `index` lies: rounds of roundSize stretches, each round's twice as long as
+    // the last's until they reach the longest, so that a run that ends soon has drawn little
+    // beyond its end.
+    std::pair<std::uint64_t, std::uint64_t> placeOf(int index) const {
+        std::uint64_t base = 0;
+        std::uint64_t length = firstLength;
+        while (length < longest && index >= roundSize) {
+            base += static_cast<std::uint64_t>(roundSize) * length;
+            index -= roundSize;
+            length = std::min(2 * length, longest);
+        }
+        return {base + static_cast<std::uint64_t>(index) * length, length};
     }
 };
 
@@ -75,27 +97,26 @@ int recordDraw(EngineRun& run, const PickMasks& masks, std::uint64_t startOffset
 
 // Draws stretch `index` from `startOffset` (fractions after its base) with the state there.
 void drawStretch(SharedRun& shared, int index, std::uint64_t startOffset, std::uint32_t state) {
-    Stretch& stretch = shared.stretches[index];
-    Checkpoint* checkpoints = shared.checkpointsOf(index);
+    Stretch& stretch = shared.stretchAt(index);
+    Checkpoint* checkpoints = shared.slotOf(index).checkpoints.get();
     const PickMasks& masks = shared.masks;
     EngineRun run;
     run.state = state;
     auto offset = [&] { return startOffset + run.fractions; };
 
     stretch.prefixCount = 0;
-    while (stretch.prefixCount < shared.recordedDraws && offset() < shared.length) {
+    while (stretch.prefixCount < shared.recordedDraws && offset() < stretch.length) {
         const int i = stretch.prefixCount++;
         recordDraw(run, masks, startOffset, stretch.prefixOffset[i], stretch.prefixMatches[i]);
     }
     stretch.six = false;
     stretch.checkpointCount = 0;
-    while (offset() < shared.length) {
-        const std::uint64_t left = shared.length - offset();
+    while (offset() < stretch.length) {
+        const std::uint64_t left = stretch.length - offset();
         if (left > 2048) {
             if (stretch.checkpointCount < shared.checkpointsPerStretch) {
                 Checkpoint& point = checkpoints[stretch.checkpointCount++];
                 point.draws = run.draws;
-                point.offset = static_cast<std::uint32_t>(offset());
                 point.state = run.state;
                 point.tally = run.tally;
             }
@@ -114,7 +135,15 @@ void drawStretch(SharedRun& shared, int index, std::uint64_t startOffset, std::u
     stretch.mainDraws = run.draws;
     stretch.mainTally = run.tally;
     stretch.overrunCount = 0;
-    if (run.six) return;
+    if (run.six) {
+        // The six's start, so that the run's end is drawn again from there alone.
+        Checkpoint& point = checkpoints[stretch.checkpointCount++];
+        point.draws = run.draws - 1;
+        point.state = run.lastDrawStart;
+        point.tally = run.tally;
+        --point.tally[6];
+        return;
+    }
     while (stretch.overrunCount < shared.recordedDraws) {
         const int i = stretch.overrunCount++;
         recordDraw(run, masks, startOffset, stretch.overrunOffset[i], stretch.overrunMatches[i]);
@@ -123,17 +152,26 @@ void drawStretch(SharedRun& shared, int index, std::uint64_t startOffset, std::u
 
 void drawStretches(SharedRun& shared) {
     for (;;) {
-        const int index = shared.nextStretch.fetch_add(1, std::memory_order_relaxed);
-        if (index >= shared.stretchCount || shared.cancel.load(std::memory_order_relaxed)) return;
-        drawStretch(shared, index, 0, jumpState(shared.firstState, shared.base(index)));
-        shared.done[index].store(1, std::memory_order_release);
-        shared.done[index].notify_all();
+        const int index = shared.nextStretch.fetch_add(1);
+        if (index >= shared.stretchCount) return;
+        for (int at = shared.chainAt.load(); index >= at + shared.slotCount;
+             at = shared.chainAt.load())
+            shared.chainAt.wait(at);
+        if (shared.cancel.load()) return;
+        Stretch& stretch = shared.stretchAt(index);
+        std::tie(stretch.base, stretch.length) = shared.placeOf(index);
+        drawStretch(shared, index, 0, jumpState(shared.firstState, stretch.base));
+        Slot& slot = shared.slotOf(index);
+        slot.done.store(index, std::memory_order_release);
+        slot.done.notify_all();
     }
 }
 
 void waitFor(SharedRun& shared, int index) {
-    while (shared.done[index].load(std::memory_order_acquire) == 0)
-        shared.done[index].wait(0, std::memory_order_acquire);
+    std::atomic<int>& done = shared.slotOf(index).done;
+    for (int seen = done.load(std::memory_order_acquire); seen != index;
+         seen = done.load(std::memory_order_acquire))
+        done.wait(seen, std::memory_order_acquire);
 }
 
 // Where the true chain stands: at draw `first` of stretch `index`, with `draws` and `tally`
@@ -153,8 +191,8 @@ void addTally(std::array<std::int64_t, 7>& sum, const std::array<std::int64_t, 7
 // Moves the true chain to the point of the current stretch nearest before draw `last` of it
 // (its own numbering) and gives the generator state there.
 std::uint32_t moveToLastPoint(SharedRun& shared, TrueChain& chain, std::int64_t last) {
-    const Stretch& stretch = shared.stretches[chain.index];
-    const Checkpoint* checkpoints = shared.checkpointsOf(chain.index);
+    const Stretch& stretch = shared.stretchAt(chain.index);
+    const Checkpoint* checkpoints = shared.slotOf(chain.index).checkpoints.get();
     for (int i = 0; i < chain.first; ++i)
         --chain.tally[stretch.prefixMatches[i]];
     for (int c = stretch.checkpointCount - 1; c >= 0; --c) {
@@ -167,16 +205,17 @@ std::uint32_t moveToLastPoint(SharedRun& shared, TrueChain& chain, std::int64_t 
     }
     for (int i = 0; i < chain.first; ++i)
         ++chain.tally[stretch.prefixMatches[i]];
-    return jumpState(shared.firstState,
-                     shared.base(chain.index) + stretch.prefixOffset[chain.first]);
+    return jumpState(shared.firstState, stretch.base + stretch.prefixOffset[chain.first]);
 }
 
 // Follows the true chain through the stretches until the stretch in which the run stops, and
 // returns the generator state at a point of the true chain in it before the stop.
 std::uint32_t followTrueChain(SharedRun& shared, TrueChain& chain, std::int64_t budget) {
     for (;; ++chain.index) {
+        shared.chainAt.store(chain.index);
+        shared.chainAt.notify_all();
         waitFor(shared, chain.index);
-        const Stretch& stretch = shared.stretches[chain.index];
+        const Stretch& stretch = shared.stretchAt(chain.index);
         const std::int64_t lastWanted = chain.first + (budget - chain.draws) - 1;
         std::int64_t stop = std::min<std::int64_t>(lastWanted, stretch.mainDraws - 1);
         if (shared.stopAtSix) {
@@ -194,12 +233,12 @@ std::uint32_t followTrueChain(SharedRun& shared, TrueChain& chain, std::int64_t 
 
         const int next = chain.index + 1;
         waitFor(shared, next);
-        const Stretch& following = shared.stretches[next];
+        const Stretch& following = shared.stretchAt(next);
         int o = 0;
         int k = 0;
         while (o < stretch.overrunCount && k < following.prefixCount) {
             const std::int64_t mine = static_cast<std::int64_t>(stretch.overrunOffset[o]) -
-                                      static_cast<std::int64_t>(shared.length);
+                                      static_cast<std::int64_t>(stretch.length);
             const std::int64_t theirs = following.prefixOffset[k];
             if (mine == theirs) break;
             if (mine < theirs) {
@@ -227,9 +266,8 @@ std::uint32_t followTrueChain(SharedRun& shared, TrueChain& chain, std::int64_t 
             chain.first = k;
         } else {
             // The chains did not meet: draw the next stretch again from the true chain's start.
-            const std::uint64_t start = stretch.overrunOffset[0] - shared.length;
-            drawStretch(shared, next, start,
-                        jumpState(shared.firstState, shared.base(next) + start));
+            const std::uint64_t start = stretch.overrunOffset[0] - stretch.length;
+            drawStretch(shared, next, start, jumpState(shared.firstState, following.base + start));
             chain.first = 0;
         }
     }
@@ -237,36 +275,53 @@ std::uint32_t followTrueChain(SharedRun& shared, TrueChain& chain, std::int64_t 
 
 }  // namespace
 
-DrawStop runDrawPassesParallel(SimulationState& state, RandomState& random, KeyboardState& keyboard,
-                               const DrawLimits& limits, unsigned threads,
-                               const ParallelTuning& tuning) {
+DrawStop runParallelPasses(SimulationState& state, RandomState& random, const DrawRun& run,
+                           unsigned threads, const ParallelTuning& tuning) {
     constexpr std::int64_t largestCount = std::numeric_limits<std::int32_t>::max();
-    const std::int64_t runCount = state.runCount;
-    const std::int64_t wanted = limits.runLimit > runCount ? limits.runLimit - runCount : 1;
-    const std::int64_t budget = std::min(wanted, largestCount - runCount);
-    if (threads <= 1 || limits.keyWaiting != nullptr || keyboard.pendingError != 0 ||
-        budget < tuning.shortestSharedRun) {
-        return runDrawPassesFast(state, random, keyboard, limits);
+    auto oneThread = [&](const DrawRun& part) {
+        return runDrawPasses(state, random, part, DrawEngine::fast, 1);
+    };
+    auto budgetLeft = [&] {
+        const std::int64_t runCount = state.runCount;
+        const std::int64_t wanted = run.runLimit > runCount ? run.runLimit - runCount : 1;
+        return std::min(wanted, largestCount - runCount);
+    };
+    if (threads <= 1 || run.stopAtMatch || budgetLeft() < tuning.shortestSharedRun) {
+        return oneThread(run);
     }
+    if (tuning.narrowDraws > 0 && tuning.narrowDraws < budgetLeft()) {
+        DrawRun narrow = run;
+        narrow.runLimit = state.runCount + tuning.narrowDraws;
+        const DrawStop stop = oneThread(narrow);
+        if (stop != DrawStop::runLimit) return stop;
+    }
+    const std::int64_t runCount = state.runCount;
+    const std::int64_t budget = budgetLeft();
 
     SharedRun shared;
     shared.firstState = random.state;
     shared.masks = pickMasks(state.picks);
-    shared.stopAtSix = limits.stopAtSix;
+    shared.stopAtSix = run.stopAtSix;
     shared.kernel = fastDrawKernel();
     shared.recordedDraws = std::clamp(tuning.recordedDraws, 1, mostRecordedDraws);
-    // About eight stretches per thread, and none so long that the last one, drawn again in
-    // part, costs much.
+    // At the widest about eight stretches per thread, and none so long that the last one, drawn
+    // again in part, costs much.
     const double fractions = 6.4 * static_cast<double>(budget);
-    shared.length = static_cast<std::uint64_t>(
-        std::clamp(fractions / (8.0 * threads), static_cast<double>(tuning.shortestStretch),
-                   static_cast<double>(std::max<std::uint64_t>(tuning.shortestStretch, 1 << 22))));
-    shared.stretchCount = static_cast<int>(std::ceil(fractions / shared.length)) + 8;
-    shared.checkpointsPerStretch = static_cast<int>(shared.length / (6 * checkpointDraws)) + 64;
-    shared.stretches.reset(new Stretch[shared.stretchCount]);
-    shared.checkpoints.reset(new Checkpoint[static_cast<std::size_t>(shared.stretchCount) *
-                                            shared.checkpointsPerStretch]);
-    shared.done.reset(new std::atomic<int>[shared.stretchCount]);
+    const std::uint64_t shortest = std::max<std::uint64_t>(tuning.shortestStretch, 4096);
+    shared.longest = static_cast<std::uint64_t>(
+        std::clamp(fractions / (8.0 * threads), static_cast<double>(shortest),
+                   static_cast<double>(std::max<std::uint64_t>(shortest, 1 << 22))));
+    shared.firstLength = std::min(shortest, shared.longest);
+    shared.roundSize = static_cast<int>(threads);
+    while (static_cast<double>(shared.placeOf(shared.stretchCount).first) < fractions)
+        ++shared.stretchCount;
+    shared.stretchCount += 8;
+    // One more for the start of a six.
+    shared.checkpointsPerStretch = static_cast<int>(shared.longest / (6 * checkpointDraws)) + 64;
+    shared.slotCount = static_cast<int>(std::min<unsigned>(2 * threads + 2, shared.stretchCount));
+    shared.slots.reset(new Slot[shared.slotCount]);
+    for (int i = 0; i < shared.slotCount; ++i)
+        shared.slots[i].checkpoints.reset(new Checkpoint[shared.checkpointsPerStretch + 1]);
 
     std::vector<std::thread> workers;
     workers.reserve(threads);
@@ -274,16 +329,20 @@ DrawStop runDrawPassesParallel(SimulationState& state, RandomState& random, Keyb
         workers.emplace_back(drawStretches, std::ref(shared));
     TrueChain chain;
     const std::uint32_t resume = followTrueChain(shared, chain, budget);
-    shared.cancel.store(true, std::memory_order_relaxed);
-    for (auto& worker : workers)
-        worker.join();
+    shared.cancel.store(true);
+    shared.chainAt.store(shared.stretchCount);
+    shared.chainAt.notify_all();
 
-    // The last stretch's needed part, with every stop and error exactly as the one-thread loop.
+    // The last stretch's needed part, with every stop exactly as the one-thread loop, made while
+    // the other threads finish their batches.
     state.runCount = static_cast<std::int32_t>(runCount + chain.draws);
     for (int k = 1; k <= 6; ++k)
         state.matchTally[k] += static_cast<std::int32_t>(chain.tally[k]);
     random.state = resume;
-    return runDrawPassesFast(state, random, keyboard, limits);
+    const DrawStop stop = oneThread(run);
+    for (auto& worker : workers)
+        worker.join();
+    return stop;
 }
 
 }  // namespace zelkpick

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "simulation/draw_engine_kernel.h"
-#include "simulation/draw_match.h"
-#include "simulation/error_locations.h"
+#include "simulation/generator_arithmetic.h"
+#include "tests/draw_outcome.h"
 
 namespace zelkpick {
 namespace {
@@ -21,54 +21,17 @@ constexpr bool slowBuild = false;
 #endif
 
 using Picks6 = std::array<std::int16_t, 6>;
-using Engine = DrawStop (*)(SimulationState&, RandomState&, KeyboardState&, const DrawLimits&);
 
-// Everything a run of passes leaves behind that the caller can see.
-struct Outcome {
-    DrawStop stop = DrawStop::runLimit;
-    std::int16_t error = 0;
-    std::uint32_t location = 0;
-    std::int32_t runCount = 0;
-    std::array<std::int32_t, 7> tally{};
-    std::uint32_t state = 0;
-    std::array<std::int16_t, 6> drawn{};
-    std::int16_t matchCount = 0;
-    friend bool operator==(const Outcome&, const Outcome&) = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Outcome& o) {
-    out << "stop " << static_cast<int>(o.stop) << " error " << o.error << " runs " << o.runCount
-        << " state " << o.state << " matches " << o.matchCount << " tally";
-    for (const auto count : o.tally)
-        out << ' ' << count;
-    return out;
+Outcome runOn(DrawEngine engine, SimulationState& state, RandomState& random, const DrawRun& run) {
+    const DrawStop stop = runDrawPasses(state, random, run, engine, 1);
+    return outcomeOf(stop, state, random);
 }
 
-Outcome outcomeOf(Engine engine, SimulationState& state, RandomState& random,
-                  const DrawLimits& limits) {
-    KeyboardState keyboard;
-    Outcome outcome;
-    try {
-        outcome.stop = engine(state, random, keyboard, limits);
-    } catch (const RuntimeError& error) {
-        outcome.error = error.number;
-        outcome.location = error.location;
-    }
-    outcome.runCount = state.runCount;
-    outcome.tally = state.matchTally;
-    outcome.state = random.state;
-    outcome.drawn = state.drawn;
-    outcome.matchCount = state.matchCount;
-    return outcome;
-}
-
-Outcome runFrom(Engine engine, const Picks6& picks, std::uint32_t seedState,
-                const DrawLimits& limits, std::int32_t runCount = 0) {
-    SimulationState state;
-    state.picks = picks;
-    state.runCount = runCount;
+Outcome runFrom(DrawEngine engine, const Picks6& picks, std::uint32_t seedState, const DrawRun& run,
+                std::int32_t runCount = 0) {
+    SimulationState state = stateAfter(picks, runCount);
     RandomState random{seedState};
-    return outcomeOf(engine, state, random, limits);
+    return runOn(engine, state, random, run);
 }
 
 // Pick sets of every shape: distinct, pairs, triples, all six equal, the ends of the range.
@@ -136,6 +99,11 @@ TEST(PickMasks, SplitMultiplicitiesSoRepeatedPicksCountRepeatedly) {
     }
 }
 
+// Fixed strides are jumps made at compile time.
+static_assert(jumpState(0u, 1) == 1u);
+static_assert(jumpState(jumpState(5u, 100), 23) == jumpState(5u, 123));
+static_assert(integerDrawNumber(0u) == 1 && integerDrawNumber(0xFFFFFFFFu) == 46);
+
 TEST(JumpState, EqualsSteppingOneFractionAtATime) {
     std::uint32_t stepped = 12345u;
     for (std::uint64_t steps = 0; steps <= 2000; ++steps) {
@@ -194,11 +162,9 @@ TEST(FastEngine, MakesTheLiteralDrawsForFixedCounts) {
     const int seeds = slowBuild ? 40 : 300;
     for (const Picks6& picks : pickSets) {
         for (const std::uint32_t seed : testSeeds(seeds)) {
-            DrawLimits limits;
-            limits.runLimit = 1 + seed % 3000;
-            limits.stopAtSix = false;
-            ASSERT_EQ(runFrom(runDrawPassesFast, picks, seed, limits),
-                      runFrom(runDrawPasses, picks, seed, limits))
+            const DrawRun run = fixedCount(1 + seed % 3000);
+            ASSERT_EQ(runFrom(DrawEngine::fast, picks, seed, run),
+                      runFrom(DrawEngine::literal, picks, seed, run))
                 << picks[0] << ',' << picks[5] << " seed " << seed;
         }
     }
@@ -211,37 +177,35 @@ TEST(FastEngine, StopsAtTheSameFirstSix) {
     const int seeds = slowBuild ? 30 : 200;
     for (const Picks6& picks : likely) {
         for (const std::uint32_t seed : testSeeds(seeds)) {
-            DrawLimits limits;
-            limits.runLimit = 20000;
-            const Outcome literal = runFrom(runDrawPasses, picks, seed, limits);
-            ASSERT_EQ(runFrom(runDrawPassesFast, picks, seed, limits), literal) << seed;
+            DrawRun run;
+            run.runLimit = 20000;
+            const Outcome literal = runFrom(DrawEngine::literal, picks, seed, run);
+            ASSERT_EQ(runFrom(DrawEngine::fast, picks, seed, run), literal) << seed;
         }
     }
     // The check value: six distinct picks, seed 0.
-    const Outcome fast = runFrom(runDrawPassesFast, pickSets[0], 0, {});
+    const Outcome fast = runFrom(DrawEngine::fast, pickSets[0], 0, {});
     EXPECT_EQ(fast.stop, DrawStop::six);
     EXPECT_EQ(fast.runCount, 928352);
     const std::array<std::int32_t, 7> tally = {0, 391555, 135552, 19409, 1183, 33, 1};
     EXPECT_EQ(fast.tally, tally);
 }
 
-TEST(FastEngine, AWaitingKeyStopsAtTheLiteralsPass) {
+TEST(FastEngine, StopsAtTheLiteralsNextPassWithAMatch) {
     // Run after run from the same state, as the interactive loop does between key polls.
     for (const Picks6& picks : pickSets) {
-        SimulationState fastState, literalState;
-        fastState.picks = literalState.picks = picks;
+        SimulationState fastState = stateAfter(picks), literalState = stateAfter(picks);
         RandomState fastRandom{99u}, literalRandom{99u};
-        volatile std::sig_atomic_t keyWaiting = 0;
-        DrawLimits limits;
-        limits.keyWaiting = &keyWaiting;
         for (int round = 0; round < 200; ++round) {
-            keyWaiting = round % 3 != 0;
-            limits.runLimit = fastState.runCount + 1 + round % 50;
-            limits.stopAtSix = round % 2 == 0;
-            const Outcome literal = outcomeOf(runDrawPasses, literalState, literalRandom, limits);
-            ASSERT_EQ(outcomeOf(runDrawPassesFast, fastState, fastRandom, limits), literal)
+            DrawRun run;
+            run.stopAtMatch = round % 3 != 0;
+            run.runLimit = fastState.runCount + 1 + round % 50;
+            run.stopAtSix = round % 2 == 0;
+            const Outcome literal = runOn(DrawEngine::literal, literalState, literalRandom, run);
+            ASSERT_EQ(runOn(DrawEngine::fast, fastState, fastRandom, run), literal)
                 << picks[0] << " round " << round;
-            if (keyWaiting && literal.stop == DrawStop::keyWaiting) {
+            if (literal.stop == DrawStop::match) {
+                ASSERT_TRUE(run.stopAtMatch);
                 ASSERT_GE(literal.matchCount, 1);
                 ASSERT_LE(literal.matchCount, 5);
             }
@@ -249,38 +213,66 @@ TEST(FastEngine, AWaitingKeyStopsAtTheLiteralsPass) {
     }
 }
 
-TEST(FastEngine, ThePassBeyondTheLargestCountIsError6) {
-    constexpr std::int32_t largest = std::numeric_limits<std::int32_t>::max();
+// A run cut into batches, each going on from where the last stopped, as the interactive loop
+// makes it between looks at the keyboard, ends exactly as the same run made in one piece.
+TEST(DrawEngines, ABatchedRunEndsAsTheUnsplitRun) {
     struct Case {
-        std::int32_t runCount;
-        bool stopAtSix;
+        std::int64_t batch;
+        Picks6 picks;
+        std::uint32_t seed;
+        DrawRun whole;
     };
-    const Case cases[] = {{largest - 3000, false}, {largest - 1, true}, {largest, false}};
-    for (const Case& c : cases) {
-        DrawLimits limits;
-        limits.stopAtSix = c.stopAtSix;
-        const Outcome literal = runFrom(runDrawPasses, pickSets[1], 5u, limits, c.runCount);
-        EXPECT_EQ(literal.error, errorOverflow);
-        EXPECT_EQ(literal.location, location::countRun);
-        EXPECT_EQ(literal.runCount, largest);
-        EXPECT_EQ(runFrom(runDrawPassesFast, pickSets[1], 5u, limits, c.runCount), literal);
+    DrawRun toSix;
+    const std::int64_t longest = std::int64_t{1} << 24;
+    const Case cases[] = {
+        {1, {3, 3, 9, 9, 20, 20}, 5u, toSix},  // a six within some hundreds of draws
+        {1, {5, 12, 33, 7, 41, 2}, 0u, fixedCount(3000)},
+        {7, {3, 3, 9, 9, 20, 20}, 5u, toSix},
+        {7, {1, 1, 2, 3, 4, 5}, 8u, fixedCount(20000)},
+        {16384, {5, 12, 33, 7, 41, 2}, 0u, toSix},  // the check value, 928352 draws
+        {16384, {7, 7, 1, 2, 3, 46}, 3u, fixedCount(300000)},
+        {longest, {5, 12, 33, 7, 41, 2}, 0u, toSix},
+        {longest, {1, 2, 3, 4, 5, 6}, 42u, fixedCount(longest + 12345)},
+    };
+    for (const DrawEngine engine : {DrawEngine::fast, DrawEngine::literal}) {
+        for (const Case& c : cases) {
+            if (slowBuild && engine == DrawEngine::literal && c.batch == longest) continue;
+            const Outcome whole = runFrom(engine, c.picks, c.seed, c.whole);
+            SimulationState state = stateAfter(c.picks);
+            RandomState random{c.seed};
+            DrawRun part = c.whole;
+            DrawStop stop = DrawStop::runLimit;
+            while (stop == DrawStop::runLimit && state.runCount < c.whole.runLimit) {
+                part.runLimit = std::min(c.whole.runLimit, state.runCount + c.batch);
+                stop = runDrawPasses(state, random, part, engine, 1);
+            }
+            EXPECT_EQ(outcomeOf(stop, state, random), whole)
+                << "batch " << c.batch << " engine " << static_cast<int>(engine);
+        }
     }
 }
 
-TEST(FastEngine, APendingErrorIsRaisedByTheFirstPass) {
-    SimulationState state;
-    state.picks = pickSets[0];
-    RandomState random{1u};
-    KeyboardState keyboard;
-    keyboard.pendingError = errorDivisionByZero;
-    try {
-        runDrawPassesFast(state, random, keyboard, {});
-        FAIL() << "no error";
-    } catch (const RuntimeError& error) {
-        EXPECT_EQ(error.number, errorDivisionByZero);
-        EXPECT_EQ(error.location, location::countRun);
+TEST(DrawEngines, ThePassBeyondTheLargestCountIsNotMade) {
+    constexpr std::int32_t largest = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        std::int32_t runCount;
+        DrawRun run;
+        DrawStop stop;
+    };
+    DrawRun toSix;
+    DrawRun toLargest = fixedCount(largest);
+    const Case cases[] = {
+        {largest - 3000, fixedCount(std::numeric_limits<std::int64_t>::max()), DrawStop::countFull},
+        {largest - 1, toSix, DrawStop::countFull},
+        {largest, fixedCount(std::numeric_limits<std::int64_t>::max()), DrawStop::countFull},
+        {largest - 3000, toLargest, DrawStop::runLimit},  // the last pass allowed is made
+    };
+    for (const Case& c : cases) {
+        const Outcome literal = runFrom(DrawEngine::literal, pickSets[1], 5u, c.run, c.runCount);
+        EXPECT_EQ(literal.stop, c.stop) << c.runCount;
+        EXPECT_EQ(literal.runCount, largest);
+        EXPECT_EQ(runFrom(DrawEngine::fast, pickSets[1], 5u, c.run, c.runCount), literal);
     }
-    EXPECT_EQ(state.runCount, 1);
 }
 
 }  // namespace

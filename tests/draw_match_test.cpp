@@ -71,9 +71,8 @@ SimulationState stateWithPicks(std::array<std::int16_t, 6> picks) {
 TEST(DrawLoop, RunsToTheFirstSixAndTalliesOnlyDrawsWithMatches) {
     SimulationState state = stateWithPicks({5, 12, 33, 7, 41, 2});
     RandomState random;
-    KeyboardState keyboard;
     seedRandom(random, 0.0);
-    EXPECT_EQ(runDrawPasses(state, random, keyboard, {}), DrawStop::six);
+    EXPECT_EQ(runLiteralPasses(state, random, {}), DrawStop::six);
     EXPECT_EQ(state.runCount, 928352);
     const std::array<std::int32_t, 7> tally = {0, 391555, 135552, 19409, 1183, 33, 1};
     EXPECT_EQ(state.matchTally, tally);
@@ -83,47 +82,38 @@ TEST(DrawLoop, RunsToTheFirstSixAndTalliesOnlyDrawsWithMatches) {
 TEST(DrawLoop, StopsAtTheRunLimitAndCountsZeroMatchPasses) {
     SimulationState state = stateWithPicks({5, 12, 33, 7, 41, 2});
     RandomState random;
-    KeyboardState keyboard;
-    DrawLimits limits;
-    limits.runLimit = 1;
+    DrawRun run;
+    run.runLimit = 1;
     for (int pass = 1; pass <= 200; ++pass) {
         const auto tallyBefore = state.matchTally;
-        EXPECT_EQ(runDrawPasses(state, random, keyboard, limits), DrawStop::runLimit);
+        EXPECT_EQ(runLiteralPasses(state, random, run), DrawStop::runLimit);
         EXPECT_EQ(state.runCount, pass);
         if (state.matchCount == 0) {
             EXPECT_EQ(state.matchTally, tallyBefore);
         }
-        ++limits.runLimit;
+        ++run.runLimit;
     }
 }
 
-TEST(DrawLoop, AWaitingKeyStopsTheLoopOnlyAtAPassWithMatches) {
+TEST(DrawLoop, StopsAtAMatchOnlyAtAPassWithOneToFiveMatches) {
     SimulationState state = stateWithPicks({1, 2, 3, 4, 5, 6});
     RandomState random;
-    KeyboardState keyboard;
-    volatile std::sig_atomic_t keyWaiting = 1;
-    DrawLimits limits;
-    limits.keyWaiting = &keyWaiting;
+    DrawRun run;
+    run.stopAtMatch = true;
     for (int stop = 0; stop < 100; ++stop) {
-        ASSERT_EQ(runDrawPasses(state, random, keyboard, limits), DrawStop::keyWaiting);
+        ASSERT_EQ(runLiteralPasses(state, random, run), DrawStop::match);
         ASSERT_GE(state.matchCount, 1);
         ASSERT_LE(state.matchCount, 5);
     }
 }
 
-TEST(DrawLoop, ThePassBeyondTheLargestCountIsError6) {
+TEST(DrawLoop, ThePassBeyondTheLargestCountIsNotMade) {
     SimulationState state = stateWithPicks({1, 2, 3, 4, 5, 6});
     state.runCount = 2147483646;
     RandomState random;
-    KeyboardState keyboard;
-    DrawLimits limits;
-    limits.stopAtSix = false;
-    try {
-        runDrawPasses(state, random, keyboard, limits);
-        FAIL() << "no error";
-    } catch (const RuntimeError& error) {
-        EXPECT_EQ(error.number, errorOverflow);
-    }
+    DrawRun run;
+    run.stopAtSix = false;
+    EXPECT_EQ(runLiteralPasses(state, random, run), DrawStop::countFull);
     EXPECT_EQ(state.runCount, 2147483647);
 }
 

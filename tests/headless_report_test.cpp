@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include "simulation/report_fit.h"
@@ -127,6 +128,29 @@ TEST(HeadlessText, ShowsTheTableTheFitAndTheYears) {
           "sixes in cycle     76\n", "mean wait          8,893,163.61 draws between sixes\n",
           "longest wait       41,714,989 draws: the longest run these picks allow\n"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line;
+    }
+}
+
+TEST(HeadlessOutcome, AFullCountEndsInError6sReportAndStatus) {
+    struct Case {
+        DrawStop stop;
+        int status;
+        const char* error;
+    };
+    const Case cases[] = {
+        {DrawStop::six, 0, ""},
+        {DrawStop::runLimit, 0, ""},
+        {DrawStop::countFull, 6, "Error 6  at pgm-ctr: 1002\n"},
+    };
+    for (const Case& c : cases) {
+        HeadlessResult result;
+        result.picks = {5, 12, 33, 7, 41, 2};
+        result.runs = c.stop == DrawStop::countFull ? 2147483647 : 1000;
+        result.stop = c.stop;
+        std::ostringstream out, err;
+        EXPECT_EQ(writeHeadlessOutcome(result, {}, out, err), c.status);
+        EXPECT_EQ(err.str(), c.error);
+        EXPECT_EQ(out.str().empty(), c.status != 0) << "the figures only after a run that ended";
     }
 }
 

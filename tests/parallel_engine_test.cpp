@@ -5,8 +5,7 @@
 #include <array>
 #include <limits>
 
-#include "simulation/draw_engine.h"
-#include "simulation/error_locations.h"
+#include "tests/draw_outcome.h"
 
 namespace zelkpick {
 namespace {
@@ -19,62 +18,22 @@ constexpr bool slowBuild = false;
 
 using Picks6 = std::array<std::int16_t, 6>;
 
-struct Outcome {
-    DrawStop stop = DrawStop::runLimit;
-    std::int16_t error = 0;
-    std::int32_t runCount = 0;
-    std::array<std::int32_t, 7> tally{};
-    std::uint32_t state = 0;
-    std::array<std::int16_t, 6> drawn{};
-    std::int16_t matchCount = 0;
-    friend bool operator==(const Outcome&, const Outcome&) = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Outcome& o) {
-    out << "stop " << static_cast<int>(o.stop) << " error " << o.error << " runs " << o.runCount
-        << " state " << o.state << " tally";
-    for (const auto count : o.tally)
-        out << ' ' << count;
-    return out;
-}
-
 // threads 0 means the literal loop.
-Outcome run(unsigned threads, const Picks6& picks, std::uint32_t seedState,
-            const DrawLimits& limits, const ParallelTuning& tuning = {},
-            std::int32_t runCount = 0) {
-    SimulationState state;
-    state.picks = picks;
-    state.runCount = runCount;
+Outcome run(unsigned threads, const Picks6& picks, std::uint32_t seedState, const DrawRun& run,
+            const ParallelTuning& tuning = {}, std::int32_t runCount = 0) {
+    SimulationState state = stateAfter(picks, runCount);
     RandomState random{seedState};
-    KeyboardState keyboard;
-    Outcome outcome;
-    try {
-        outcome.stop =
-            threads == 0 ? runDrawPasses(state, random, keyboard, limits)
-                         : runDrawPassesParallel(state, random, keyboard, limits, threads, tuning);
-    } catch (const RuntimeError& error) {
-        outcome.error = error.number;
-    }
-    outcome.runCount = state.runCount;
-    outcome.tally = state.matchTally;
-    outcome.state = random.state;
-    outcome.drawn = state.drawn;
-    outcome.matchCount = state.matchCount;
-    return outcome;
-}
-
-DrawLimits fixedCount(std::int64_t draws) {
-    DrawLimits limits;
-    limits.runLimit = draws;
-    limits.stopAtSix = false;
-    return limits;
+    const DrawStop stop = threads == 0 ? runDrawPasses(state, random, run, DrawEngine::literal, 1)
+                                       : runParallelPasses(state, random, run, threads, tuning);
+    return outcomeOf(stop, state, random);
 }
 
 // Short stretches so that small runs are shared out and cross many stretch ends.
-ParallelTuning smallStretches(int recordedDraws = 512) {
+ParallelTuning smallStretches(int recordedDraws = 512, std::int64_t narrowDraws = 0) {
     ParallelTuning tuning;
     tuning.recordedDraws = recordedDraws;
     tuning.shortestSharedRun = 100;
+    tuning.narrowDraws = narrowDraws;
     tuning.shortestStretch = 3000;
     return tuning;
 }
@@ -83,9 +42,9 @@ TEST(ParallelEngine, MakesTheLiteralDrawsForEveryThreadCount) {
     struct Case {
         Picks6 picks;
         std::uint32_t seed;
-        DrawLimits limits;
+        DrawRun limits;
     };
-    DrawLimits toSix;
+    DrawRun toSix;
     toSix.runLimit = 200000;
     const Case cases[] = {
         {{5, 12, 33, 7, 41, 2}, 0u, fixedCount(150000)},
@@ -103,6 +62,8 @@ TEST(ParallelEngine, MakesTheLiteralDrawsForEveryThreadCount) {
         }
         // Chains recorded too briefly to meet: each stretch is drawn again from the true chain.
         EXPECT_EQ(run(3, c.picks, c.seed, c.limits, smallStretches(2)), literal) << c.seed;
+        // Some draws on one thread first; the stretches then start from where they ended.
+        EXPECT_EQ(run(4, c.picks, c.seed, c.limits, smallStretches(512, 150)), literal) << c.seed;
     }
 }
 
@@ -120,15 +81,14 @@ TEST(ParallelEngine, AgreesWithTheFastEngineOnLongRuns) {
     EXPECT_EQ(six.tally, tally);
 }
 
-TEST(ParallelEngine, ThePassBeyondTheLargestCountIsError6) {
+TEST(ParallelEngine, ThePassBeyondTheLargestCountIsNotMade) {
     constexpr std::int32_t largest = std::numeric_limits<std::int32_t>::max();
-    DrawLimits limits;
-    limits.stopAtSix = false;
+    const DrawRun endless = fixedCount(std::numeric_limits<std::int64_t>::max());
     const Picks6 picks = {1, 2, 3, 4, 5, 6};
-    const Outcome literal = run(0, picks, 3u, limits, {}, largest - 50000);
-    EXPECT_EQ(literal.error, errorOverflow);
+    const Outcome literal = run(0, picks, 3u, endless, {}, largest - 50000);
+    EXPECT_EQ(literal.stop, DrawStop::countFull);
     EXPECT_EQ(literal.runCount, largest);
-    EXPECT_EQ(run(4, picks, 3u, limits, smallStretches(), largest - 50000), literal);
+    EXPECT_EQ(run(4, picks, 3u, endless, smallStretches(), largest - 50000), literal);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/platform/keyboard_input.h"
+#include "simulation/error_locations.h"
 #include "simulation/number_entry.h"
 #include "simulation/program.h"
 #include "simulation/seeding.h"
@@ -46,7 +47,7 @@ TEST_F(ProgramTest, BothEnginesRunToTheSameSixAndEndUnderTheWinnerBanner) {
         state = SimulationState{};
         state.picks = {5, 12, 33, 7, 41, 2};
         drawSimulationScreen(state, console, keyboard);
-        seedAndResetClock(random, keyboard, 0.0);
+        seedAndResetClock(random, 0.0);
         injectKeyBytes("d");  // typed ahead: taken by the first pass with a match
         EXPECT_THROW(runDrawLoop(state, console, keyboard, random, engine), ProgramEnd);
         EXPECT_EQ(state.lastKey, "d");
@@ -56,6 +57,23 @@ TEST_F(ProgramTest, BothEnginesRunToTheSameSixAndEndUnderTheWinnerBanner) {
         EXPECT_EQ(rowText(console, 19, 50, 57), " 928352 ");
         EXPECT_EQ(rowText(console, 16, 50, 52), " 1 ");
         EXPECT_GT(state.secondsNow, 0.0f);
+    }
+}
+
+TEST_F(ProgramTest, AFullCountIsError6AtTheCountOfRuns) {
+    for (const DrawEngine engine : {DrawEngine::fast, DrawEngine::literal}) {
+        state = SimulationState{};
+        state.picks = {1, 2, 3, 4, 5, 6};
+        state.runCount = 2147483647 - 40000;
+        random.state = 7u;
+        try {
+            runDrawLoop(state, console, keyboard, random, engine);
+            FAIL() << "no error";
+        } catch (const RuntimeError& error) {
+            EXPECT_EQ(error.number, errorOverflow);
+            EXPECT_EQ(error.location, location::countRun);
+        }
+        EXPECT_EQ(state.runCount, 2147483647);
     }
 }
 
