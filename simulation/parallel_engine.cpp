@@ -316,10 +316,10 @@ DrawStop runParallelPasses(SimulationState& state, RandomState& random, const Dr
     while (static_cast<double>(shared.placeOf(shared.stretchCount).first) < fractions)
         ++shared.stretchCount;
     shared.stretchCount += 8;
-    // One more for the start of a six.
     shared.checkpointsPerStretch = static_cast<int>(shared.longest / (6 * checkpointDraws)) + 64;
     shared.slotCount = static_cast<int>(std::min<unsigned>(2 * threads + 2, shared.stretchCount));
     shared.slots.reset(new Slot[shared.slotCount]);
+    // One checkpoint more for the start of a six.
     for (int i = 0; i < shared.slotCount; ++i)
         shared.slots[i].checkpoints.reset(new Checkpoint[shared.checkpointsPerStretch + 1]);
 
