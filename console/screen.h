@@ -31,15 +31,17 @@ void setColour(ConsoleState& console, std::optional<std::int16_t> foreground,
                std::optional<std::int16_t> background);
 void locate(ConsoleState& console, std::optional<std::int16_t> row,
             std::optional<std::int16_t> column);
-// One output item: break check, fit rule, then each character by the writing rule.
+// One output item: the break check, a new line first unless the item fits on the rest of the
+// row, then each character as writeCharacters stores it.
 void writeText(ConsoleState& console, KeyboardState& keyboard, const Text& text);
 // numberText of the value and one blank, as one item.
 void writeNumber(ConsoleState& console, KeyboardState& keyboard, double value);
 void newLine(ConsoleState& console);
 void writeBlanks(ConsoleState& console, std::int16_t count);
 
-// The writing rule alone, without the fit rule and the break test: each character stored or
-// acted on as a control character. Used by readNumber's prompt and echo and by the error report.
+// The characters alone, without the new line for an item that does not fit and without the break
+// test: each character stored at the cursor or acted on as a control character. Used by
+// readNumber's prompt and echo and by the error report.
 void writeCharacters(ConsoleState& console, const Text& characters);
 
 // Shows the current cells and cursor on the terminal.

@@ -225,7 +225,7 @@ TEST_F(ScreenFixture, WriteBlanksCountsTheLowByteModulo80WithoutTheFitRule) {
             << c.count;
         expectCursor(console, 5, 21 + c.blanks);
     }
-    // No fit rule: the blanks run on from column 77 and wrap.
+    // Blanks take no new line when they do not fit: they run on from column 77 and wrap.
     console.cells.fill(Cell{'.', 0x07});
     placeCursor(console, 5, 77);
     writeBlanks(console, 6);
