@@ -58,10 +58,13 @@ Text timeOfDayText() {
     return text;
 }
 
-void setTimeOfDay(const Text& text) {
+Flow setTimeOfDay(KeyboardState& keyboard, const Text& text) {
     const auto secondsOfDay = readClockText(text);
-    if (!secondsOfDay) raiseRuntimeError(errorIllegalFunctionCall, location::setTimeOfDayText);
+    if (!secondsOfDay) {
+        return raiseRuntimeError(keyboard, errorIllegalFunctionCall, location::setTimeOfDayText);
+    }
     setTickCount(*secondsOfDay);
+    return Flow::goOn;
 }
 
 void seedRandom(RandomState& random, double x) {

@@ -27,7 +27,7 @@ double secondsSinceMidnight();
 Text timeOfDayText();
 
 // Sets the time-of-day clock from "hh:mm:ss"; error 5 for a text it does not accept.
-void setTimeOfDay(const Text& text);
+Flow setTimeOfDay(KeyboardState& keyboard, const Text& text);
 
 // The state becomes the bits of x rounded to single precision.
 void seedRandom(RandomState& random, double x);

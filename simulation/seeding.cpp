@@ -1,15 +1,12 @@
 #include "simulation/seeding.h"
 
-#include "simulation/error_locations.h"
-
 namespace zelkpick {
 
 double seedAndResetClock(RandomState& random, KeyboardState& keyboard, std::optional<double> seed) {
-    const double timeOfDay = secondsSinceMidnight();
-    checkPendingError(keyboard, location::readClock);
-    const double seedUsed = seed.value_or(timeOfDay);
+    const double seedUsed = seed.value_or(secondsSinceMidnight());
     seedRandom(random, seedUsed);
-    setTimeOfDay("00:00:00");
+    // The text is always accepted; were it not, the stop is recorded in the keyboard's record.
+    static_cast<void>(setTimeOfDay(keyboard, "00:00:00"));
     return seedUsed;
 }
 
