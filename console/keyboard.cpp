@@ -53,4 +53,10 @@ void writeErrorReport(ConsoleState& console, const ProgramStop& error) {
                                  " at pgm-ctr:" + numberText(error.location) + " ");
 }
 
+int reportStop(ConsoleState& console, const ProgramStop& stop) {
+    if (stop.reason != StopReason::runtimeError) return 0;
+    writeErrorReport(console, stop);
+    return stop.errorNumber;
+}
+
 }  // namespace zelkpick

@@ -35,4 +35,8 @@ bool keyWaiting(KeyboardState& keyboard);
 // Writes the one-line report of a run-time error at the cursor, in light grey on black.
 void writeErrorReport(ConsoleState& console, const ProgramStop& error);
 
+// What the end of the run leaves to do before the terminal is given back: the report of a
+// run-time error. Returns the exit status: the error's number, otherwise 0.
+int reportStop(ConsoleState& console, const ProgramStop& stop);
+
 }  // namespace zelkpick

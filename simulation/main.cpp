@@ -32,11 +32,7 @@ int runInteractive(const ProgramOptions& options) {
         keyboard.input = &terminal.keys();
         RandomState random;
         static_cast<void>(runProgram(state, console, keyboard, random, options));
-        int status = 0;
-        if (keyboard.stop.reason == StopReason::runtimeError) {
-            writeErrorReport(console, keyboard.stop);
-            status = keyboard.stop.errorNumber;
-        }
+        const int status = reportStop(console, keyboard.stop);
         terminal.end({console.cursorRow, console.cursorColumn, console.cursorShown});
         return status;
     } catch (const std::exception& failure) {

@@ -66,17 +66,13 @@ int main() {
     console.terminal = &terminal;
     KeyboardState keyboard;
     keyboard.input = &terminal.keys();
-    int status = 0;
     if (!stopped(setColour(console, keyboard, 7, 1))) {
         clearScreen(console);
         if (!stopped(readValues(console, keyboard))) {
             static_cast<void>(showPolledKeys(console, keyboard));
         }
     }
-    if (keyboard.stop.reason == StopReason::runtimeError) {
-        writeErrorReport(console, keyboard.stop);
-        status = keyboard.stop.errorNumber;
-    }
+    const int status = reportStop(console, keyboard.stop);
     terminal.end({console.cursorRow, console.cursorColumn, true});
     return status;
 }
