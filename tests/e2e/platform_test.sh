@@ -11,7 +11,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh"
 # prompt follows. Every write to the terminal, to the end of the run, is traced with the thread
 # that made it.
 fresh_pane
-run_in_pane "strace -f -e trace=write -o $work_dir/trace $zelkpick --seed 0"
+# The leak checker of a sanitizer build cannot run under a tracer.
+run_in_pane "ASAN_OPTIONS=detect_leaks=0 strace -f -e trace=write -o $work_dir/trace $zelkpick --seed 0"
 wait_for_text "INPUT 6 NUMBERS FROM 1 TO 46" 20
 zeros=""
 for _ in $(seq 60); do zeros+="0"$'\r'; done
