@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
+#include "console/platform/terminal.h"
 #include "console/platform/tick_clock.h"
-#include "console/platform/tone_player.h"
+#include "console/platform/tone_wave.h"
 
 namespace zelkpick {
 
@@ -33,11 +34,13 @@ ToneBooking bookTone(ToneQueue& queue, double nowSeconds) {
     return {startSeconds, readySeconds};
 }
 
-void soundBell(ToneQueue& queue) {
+void soundBell(ConsoleState& console) {
     const double nowSeconds = monotonicSeconds();
-    const ToneBooking booking = bookTone(queue, nowSeconds);
-    if (booking.readySeconds > nowSeconds) pauseSeconds(booking.readySeconds - nowSeconds);
-    playBellTone(booking.startSeconds);
+    const ToneBooking booking = bookTone(console.toneQueue, nowSeconds);
+    if (booking.readySeconds > nowSeconds) {
+        pauseConsole(console, booking.readySeconds - nowSeconds);
+    }
+    if (console.terminal != nullptr) console.terminal->playTone(booking.startSeconds);
 }
 
 }  // namespace zelkpick

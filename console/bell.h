@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/screen.h"
 #include "console/tone_queue.h"
 
 namespace zelkpick {
@@ -13,8 +14,9 @@ struct ToneBooking {
 // With the queue full, the writer must wait until the oldest waiting tone has begun.
 ToneBooking bookTone(ToneQueue& queue, double nowSeconds);
 
-// The bell of character 7: books a tone on the monotonic clock, waits while the queue is full,
-// and hands the tone to the player of the terminal session (nothing plays without one).
-void soundBell(ToneQueue& queue);
+// The bell of character 7: books a tone on the monotonic clock, waits while the queue is full
+// (the keys typed meanwhile keep their gaps), and hands the tone to the terminal (nothing
+// sounds without one).
+void soundBell(ConsoleState& console);
 
 }  // namespace zelkpick

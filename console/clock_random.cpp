@@ -58,10 +58,21 @@ Text timeOfDayText() {
     return text;
 }
 
-void setTimeOfDay(const Text& text) {
+Flow setTimeOfDay(KeyboardState& keyboard, const Text& text) {
     const auto secondsOfDay = readClockText(text);
-    if (!secondsOfDay) raiseRuntimeError(errorIllegalFunctionCall, location::setTimeOfDayText);
+    if (!secondsOfDay) {
+        return raiseRuntimeError(keyboard, errorIllegalFunctionCall, location::setTimeOfDayText);
+    }
     setTickCount(*secondsOfDay);
+    return Flow::goOn;
+}
+
+void restartClockAtMidnight() {
+    setTickCount(0);
+}
+
+double steadySeconds() {
+    return monotonicSeconds();
 }
 
 void seedRandom(RandomState& random, double x) {

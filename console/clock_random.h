@@ -27,7 +27,13 @@ double secondsSinceMidnight();
 Text timeOfDayText();
 
 // Sets the time-of-day clock from "hh:mm:ss"; error 5 for a text it does not accept.
-void setTimeOfDay(const Text& text);
+Flow setTimeOfDay(KeyboardState& keyboard, const Text& text);
+
+// setTimeOfDay with "00:00:00", which is always accepted: the clock restarts from midnight.
+void restartClockAtMidnight();
+
+// Seconds of a steady clock that never jumps, for timing a run; only differences mean anything.
+double steadySeconds();
 
 // The state becomes the bits of x rounded to single precision.
 void seedRandom(RandomState& random, double x);

@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/run_error.h"
-
 namespace zelkpick {
 namespace {
 
@@ -87,7 +85,7 @@ void appendWholeNumber(Text& text, double magnitude) {
 }  // namespace
 
 Text numberText(double value) {
-    if (!std::isfinite(value)) raiseRuntimeError(errorOverflow, location::numberTextValue);
+    if (!std::isfinite(value)) return "%";
     if (value == 0) return " 0";
     Text text(1, value < 0 ? '-' : ' ');
     const double magnitude = std::fabs(value);

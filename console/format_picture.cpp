@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -92,6 +93,7 @@ Text overflowText(const Text& number) {
 Text formatPicture(const Text& picture, double value) {
     const PictureShape shape = shapeOf(picture);
     const Text number = numberText(value);
+    if (!std::isfinite(value)) return number;
     PlacedDigits digits = placeDigits(number);
     roundFraction(digits, shape.fractionPositions);
     if (digits.integer.size() > shape.integerPositions) return overflowText(number);

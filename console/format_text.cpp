@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "console/run_error.h"
-
 namespace zelkpick {
 
-Text substring(const Text& text, std::int16_t start, std::int16_t count) {
-    if (count < 0 || start < 1)
-        raiseRuntimeError(errorIllegalFunctionCall, location::substringArguments);
+std::optional<Text> substring(const Text& text, std::int16_t start, std::int16_t count) {
+    if (count < 0 || start < 1) return std::nullopt;
     const auto first = static_cast<std::size_t>(start - 1);
     if (first >= text.size()) return Text{};
     return text.substr(first, static_cast<std::size_t>(count));

@@ -1,61 +1,65 @@
 #include "console/keyboard.h"
 
 #include "console/format.h"
-#include "console/platform/attention.h"
-#include "console/platform/keyboard_input.h"
+#include "console/platform/key_input.h"
 
 namespace zelkpick {
 
-Text pollKey(KeyboardState& keyboard) {
-    if (!keyboard.lookaheadKey) {
-        if (const std::optional<KeyCode> code = takeWaitingKey()) {
-            keyboard.lookaheadKey = Key{code->character, code->scanCode};
-        }
+namespace {
+
+// The look-ahead key, taken from the terminal's keys when it is empty.
+bool fillLookahead(KeyboardState& keyboard) {
+    if (!keyboard.lookaheadKey && keyboard.input != nullptr) {
+        keyboard.lookaheadKey = keyboard.input->takeKey();
     }
-    if (!keyboard.lookaheadKey) return {};
-    checkBreak(keyboard);
-    const Key key = *keyboard.lookaheadKey;
+    return keyboard.lookaheadKey.has_value();
+}
+
+}  // namespace
+
+Flow takeKey(KeyboardState& keyboard, std::optional<Key>& key) {
+    key.reset();
+    if (!fillLookahead(keyboard)) return Flow::goOn;
+    if (stopped(checkBreak(keyboard))) return Flow::stop;
+    key = keyboard.lookaheadKey;
     keyboard.lookaheadKey.reset();
+    return Flow::goOn;
+}
+
+Flow pollKey(KeyboardState& keyboard, Text& text) {
+    text.clear();
+    std::optional<Key> key;
+    if (stopped(takeKey(keyboard, key))) return Flow::stop;
+    if (!key) return Flow::goOn;
     // Keys without a character are handed out as character 0 and the scan code.
-    if (key.character != 0) return Text(1, static_cast<char>(key.character));
-    return Text{'\0', static_cast<char>(key.scanCode)};
+    if (key->character != 0) {
+        text = Text(1, static_cast<char>(key->character));
+    } else {
+        text = Text{'\0', static_cast<char>(key->scanCode)};
+    }
+    return Flow::goOn;
 }
 
 bool keyWaiting(KeyboardState& keyboard) {
-    return keyboard.lookaheadKey.has_value() || platformAttention != 0;
+    return keyboard.lookaheadKey.has_value() ||
+           (keyboard.input != nullptr && keyboard.input->keyWaiting());
 }
 
-void checkBreak(KeyboardState& keyboard) {
-    if (keyboard.breakRequested == 0) return;
-    keyboard.breakRequested = 0;
-    keyboard.lookaheadKey.reset();
-    discardWaitingKeys();
-    endProgram();
-}
-
-Text errorReport(const RuntimeError& error) {
+Text errorReport(std::int16_t number, std::uint32_t location) {
     // Two blanks stand between the number and "at": the one after the number, and the one
     // that begins " at pgm-ctr:".
-    return "Error" + numberText(error.number) + " " + " at pgm-ctr:" + numberText(error.location);
+    return "Error" + numberText(number) + " " + " at pgm-ctr:" + numberText(location);
 }
 
-void writeErrorReport(ConsoleState& console, const RuntimeError& error) {
+void writeErrorReport(ConsoleState& console, const ProgramStop& error) {
     console.attribute = attributeGreyOnBlack;
-    writeCharacters(console, "\r" + errorReport(error) + " ");
+    writeCharacters(console, "\r" + errorReport(error.errorNumber, error.location) + " ");
 }
 
-void endProgram() {
-    throw ProgramEnd{0};
-}
-
-KeyboardInput::KeyboardInput(KeyboardState& keyboard) {
-    installBreakKey(&keyboard.breakRequested);
-    readsTerminal_ = openKeyboardReader();
-}
-
-KeyboardInput::~KeyboardInput() noexcept {
-    closeKeyboardReader();
-    removeBreakKey();
+int reportStop(ConsoleState& console, const ProgramStop& stop) {
+    if (stop.reason != StopReason::runtimeError) return 0;
+    writeErrorReport(console, stop);
+    return stop.errorNumber;
 }
 
 }  // namespace zelkpick

@@ -1,60 +1,45 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "console/keyboard_state.h"
-#include "console/run_error.h"
 #include "console/screen.h"
 #include "console/text.h"
 
 namespace zelkpick {
 
 // Writes the prompt, "?" and a blank, lets the user type and edit a line, makes a new line on
-// Enter and returns the value of the number at the start of the line (0 when there is none).
-long double readNumber(ConsoleState& console, KeyboardState& keyboard, const Text& prompt);
+// Enter and gives the value of the number at the start of the line (0 when there is none).
+// Stops on the break key and when the terminal goes away while the program waits.
+Flow readNumber(ConsoleState& console, KeyboardState& keyboard, const Text& prompt,
+                long double& value);
 
 // Reads and edits typedLine until Enter; the cursor is shown while the line is typed.
-void editLine(ConsoleState& console, KeyboardState& keyboard);
+Flow editLine(ConsoleState& console, KeyboardState& keyboard);
 
 // The value of the number at the start of a typed line, in extended precision.
 long double parseNumber(const Text& line);
 
-// The next waiting key as a text of 1 or 2 characters, or the empty text; never waits.
-Text pollKey(KeyboardState& keyboard);
+// The next waiting key as a text of 1 or 2 characters, or the empty text; never waits. Stops
+// on the break key when a key is there to take.
+Flow pollKey(KeyboardState& keyboard, Text& key);
 
-// Whether a key waits to be taken by pollKey (or the terminal asks to be looked at); never waits.
+// The next key, from the look-ahead or the terminal, or none; never waits. The break key is
+// acted on right before a key is taken.
+Flow takeKey(KeyboardState& keyboard, std::optional<Key>& key);
+
+// Whether a key waits, in the look-ahead or on the terminal; looks without waiting.
 bool keyWaiting(KeyboardState& keyboard);
 
-// Acts on a pending break request: discards every waiting key and ends the program.
-void checkBreak(KeyboardState& keyboard);
-
 // The one-line report of a run-time error: "Error", the number, " at pgm-ctr:" and the location.
-Text errorReport(const RuntimeError& error);
+Text errorReport(std::int16_t number, std::uint32_t location);
 
 // Writes the one-line report of a run-time error at the cursor, in light grey on black.
-void writeErrorReport(ConsoleState& console, const RuntimeError& error);
+void writeErrorReport(ConsoleState& console, const ProgramStop& error);
 
-// Ends the program: travels up to the top level as ProgramEnd, where the tones are played out,
-// the cursor is put back and the terminal given back as it was found.
-[[noreturn]] void endProgram();
-
-// The keyboard of a run, for as long as the object lives: Ctrl+C is the break key and sets
-// keyboard.breakRequested, and the terminal's keys are read into the keyboard queue as they
-// arrive. The destructor puts the previous Ctrl+C handler back and discards the keys that
-// still wait. Made before the terminal session and so ended after it, Ctrl+C cannot stop the
-// program while the terminal is being given back.
-class KeyboardInput {
-  public:
-    explicit KeyboardInput(KeyboardState& keyboard);
-    ~KeyboardInput() noexcept;
-    KeyboardInput(const KeyboardInput&) = delete;
-    KeyboardInput& operator=(const KeyboardInput&) = delete;
-
-    // False when standard input is not a terminal: no key will come.
-    bool readsTerminal() const { return readsTerminal_; }
-
-  private:
-    bool readsTerminal_ = false;
-};
+// What the end of the run leaves to do before the terminal is given back: the report of a
+// run-time error. Returns the exit status: the error's number, otherwise 0.
+int reportStop(ConsoleState& console, const ProgramStop& stop);
 
 }  // namespace zelkpick

@@ -1,5 +1,8 @@
+#include <limits>
+
 #include "console/keyboard.h"
-#include "console/platform/keyboard_input.h"
+#include "console/platform/key_input.h"
+#include "console/platform/terminal.h"
 
 namespace zelkpick {
 
@@ -26,24 +29,29 @@ void eraseLastCharacter(ConsoleState& console, KeyboardState& keyboard) {
     keyboard.typedLine.pop_back();
 }
 
+// Sleeps until a key may be there, looking after the terminal meanwhile: a redraw when one is
+// asked for, a bell when one is due. No key will ever come when the terminal is gone: the
+// program ends as on the break key.
+Flow awaitKey(ConsoleState& console, KeyboardState& keyboard) {
+    const double until = console.terminal != nullptr ? console.terminal->nextBellSeconds()
+                                                     : std::numeric_limits<double>::infinity();
+    const bool canArrive = keyboard.input != nullptr && keyboard.input->wait(until);
+    presentConsole(console);
+    return canArrive ? Flow::goOn : endProgram(keyboard, StopReason::terminalGone);
+}
+
 // The next key, typed ahead or yet to come. The break key ends the program throughout the
 // wait and right before the key is taken.
-Key waitForKey(KeyboardState& keyboard) {
+Flow waitForKey(ConsoleState& console, KeyboardState& keyboard, Key& key) {
     for (;;) {
-        checkBreak(keyboard);
-        if (!keyboard.lookaheadKey) {
-            if (const std::optional<KeyCode> code = takeWaitingKey()) {
-                keyboard.lookaheadKey = Key{code->character, code->scanCode};
-            }
+        if (stopped(checkBreak(keyboard))) return Flow::stop;
+        std::optional<Key> taken;
+        if (stopped(takeKey(keyboard, taken))) return Flow::stop;
+        if (taken) {
+            key = *taken;
+            return Flow::goOn;
         }
-        if (keyboard.lookaheadKey) {
-            checkBreak(keyboard);
-            const Key key = *keyboard.lookaheadKey;
-            keyboard.lookaheadKey.reset();
-            return key;
-        }
-        // No key will ever come when the terminal is gone: the program ends as on the break key.
-        if (!waitForKeyboard()) endProgram();
+        if (stopped(awaitKey(console, keyboard))) return Flow::stop;
     }
 }
 
@@ -65,27 +73,33 @@ void actOnKey(ConsoleState& console, KeyboardState& keyboard, Key key) {
 
 }  // namespace
 
-long double readNumber(ConsoleState& console, KeyboardState& keyboard, const Text& prompt) {
+Flow readNumber(ConsoleState& console, KeyboardState& keyboard, const Text& prompt,
+                long double& value) {
     writeCharacters(console, prompt + "? ");
-    editLine(console, keyboard);
+    if (stopped(editLine(console, keyboard))) return Flow::stop;
     writeCharacters(console, "\r");
-    return parseNumber(keyboard.typedLine);
+    value = parseNumber(keyboard.typedLine);
+    return Flow::goOn;
 }
 
-void editLine(ConsoleState& console, KeyboardState& keyboard) {
+Flow editLine(ConsoleState& console, KeyboardState& keyboard) {
     keyboard.typedLine.clear();
     const bool showCursor = !console.cursorShown;
     if (showCursor) {
         console.cursorShown = true;
         presentConsole(console);
     }
-    for (Key key = waitForKey(keyboard); key.character != 13; key = waitForKey(keyboard)) {
+    Key key;
+    for (;;) {
+        if (stopped(waitForKey(console, keyboard, key))) return Flow::stop;
+        if (key.character == 13) break;
         actOnKey(console, keyboard, key);
     }
     if (showCursor) {
         console.cursorShown = false;
         presentConsole(console);
     }
+    return Flow::goOn;
 }
 
 }  // namespace zelkpick

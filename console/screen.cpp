@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include <cmath>
+
 #include "console/bell.h"
 #include "console/format.h"
-#include "console/keyboard.h"
+#include "console/platform/terminal.h"
+#include "console/platform/tick_clock.h"
 #include "console/run_error.h"
 
 namespace zelkpick {
@@ -80,7 +83,7 @@ void moveCursor(ConsoleState& console, int rowStep, int columnStep) {
 void writeCharacter(ConsoleState& console, std::uint8_t character) {
     switch (character) {
         case code::bell:
-            soundBell(console.toneQueue);
+            soundBell(console);
             break;
         case code::tab:
             writeTab(console);
@@ -137,46 +140,58 @@ void clearScreen(ConsoleState& console) {
     presentConsole(console);
 }
 
-void setColour(ConsoleState& console, std::optional<std::int16_t> foreground,
-               std::optional<std::int16_t> background) {
+Flow setColour(ConsoleState& console, KeyboardState& keyboard,
+               std::optional<std::int16_t> foreground, std::optional<std::int16_t> background) {
     // Read as unsigned, so that negative values are out of range too.
     if (foreground) {
         const auto value = static_cast<std::uint16_t>(*foreground);
-        if (value > 31) raiseRuntimeError(errorIllegalFunctionCall, location::setColourForeground);
+        if (value > 31) {
+            return raiseRuntimeError(keyboard, errorIllegalFunctionCall,
+                                     location::setColourForeground);
+        }
         const std::uint8_t blink = value >= 16 ? 0x80 : 0x00;
         console.attribute =
             static_cast<std::uint8_t>((console.attribute & 0x70) | blink | (value & 0x0F));
     }
     if (background) {
         const auto value = static_cast<std::uint16_t>(*background);
-        if (value > 15) raiseRuntimeError(errorIllegalFunctionCall, location::setColourBackground);
+        if (value > 15) {
+            presentConsole(console);
+            return raiseRuntimeError(keyboard, errorIllegalFunctionCall,
+                                     location::setColourBackground);
+        }
         console.attribute =
             static_cast<std::uint8_t>((console.attribute & 0x8F) | ((value & 0x07) << 4));
     }
     presentConsole(console);
+    return Flow::goOn;
 }
 
-void locate(ConsoleState& console, std::optional<std::int16_t> row,
+Flow locate(ConsoleState& console, KeyboardState& keyboard, std::optional<std::int16_t> row,
             std::optional<std::int16_t> column) {
-    if (row && (*row < 1 || *row > screenRows)) {
-        raiseRuntimeError(errorIllegalFunctionCall, location::locateCursor);
-    }
-    if (column && (*column < 1 || *column > screenColumns)) {
-        raiseRuntimeError(errorIllegalFunctionCall, location::locateCursor);
+    if ((row && (*row < 1 || *row > screenRows)) ||
+        (column && (*column < 1 || *column > screenColumns))) {
+        return raiseRuntimeError(keyboard, errorIllegalFunctionCall, location::locateCursor);
     }
     if (row) console.cursorRow = *row;
     if (column) console.cursorColumn = *column;
     presentConsole(console);
+    return Flow::goOn;
 }
 
-void writeText(ConsoleState& console, KeyboardState& keyboard, const Text& text) {
-    if (keyboard.breakRequested) checkBreak(keyboard);
+Flow writeText(ConsoleState& console, KeyboardState& keyboard, const Text& text) {
+    if (stopped(checkBreak(keyboard))) return Flow::stop;
     writeItem(console, text);
+    return Flow::goOn;
 }
 
-void writeNumber(ConsoleState& console, KeyboardState& keyboard, double value) {
-    if (keyboard.breakRequested) checkBreak(keyboard);
+Flow writeNumber(ConsoleState& console, KeyboardState& keyboard, double value) {
+    if (stopped(checkBreak(keyboard))) return Flow::stop;
+    if (!std::isfinite(value)) {
+        return raiseRuntimeError(keyboard, errorOverflow, location::numberTextValue);
+    }
     writeItem(console, numberText(value) + ' ');
+    return Flow::goOn;
 }
 
 void newLine(ConsoleState& console) {
@@ -197,7 +212,21 @@ void writeCharacters(ConsoleState& console, const Text& characters) {
 }
 
 void presentConsole(const ConsoleState& console) {
-    presentCells(console.cells, {console.cursorRow, console.cursorColumn, console.cursorShown});
+    if (console.terminal == nullptr) return;
+    console.terminal->present(console.cells,
+                              {console.cursorRow, console.cursorColumn, console.cursorShown});
+}
+
+void attendScreen(const ConsoleState& console) {
+    if (console.terminal != nullptr) console.terminal->attend();
+}
+
+void pauseConsole(const ConsoleState& console, double seconds) {
+    if (console.terminal == nullptr) {
+        pauseSeconds(seconds);
+        return;
+    }
+    console.terminal->pauseUntil(monotonicSeconds() + seconds);
 }
 
 }  // namespace zelkpick

@@ -10,6 +10,8 @@
 
 namespace zelkpick {
 
+class Terminal;
+
 struct ConsoleState {
     std::uint8_t attribute = 0x07;  // light grey on black
     std::int16_t cursorRow = 1;     // 1-25
@@ -17,6 +19,8 @@ struct ConsoleState {
     bool cursorShown = false;
     ToneQueue toneQueue;
     ScreenCells cells;  // the display memory
+    // The terminal the cells are shown on; none when a test inspects the cells alone.
+    Terminal* terminal = nullptr;
 };
 
 // Colour attributes that the program's screens use.
@@ -25,17 +29,19 @@ inline constexpr std::uint8_t attributeGreyOnBlue = 0x17;
 inline constexpr std::uint8_t attributeRedOnCyan = 0x34;
 inline constexpr std::uint8_t attributeGreyOnRed = 0x47;
 
-// Every operation takes effect on the screen at once (presentCells after each).
+// Every operation takes effect on the screen at once (presentConsole after each). Those that
+// take the keyboard may end the program: a run-time error for an argument out of range, the
+// break key before a text or number is written.
 void clearScreen(ConsoleState& console);
-void setColour(ConsoleState& console, std::optional<std::int16_t> foreground,
-               std::optional<std::int16_t> background);
-void locate(ConsoleState& console, std::optional<std::int16_t> row,
+Flow setColour(ConsoleState& console, KeyboardState& keyboard,
+               std::optional<std::int16_t> foreground, std::optional<std::int16_t> background);
+Flow locate(ConsoleState& console, KeyboardState& keyboard, std::optional<std::int16_t> row,
             std::optional<std::int16_t> column);
 // One output item: the break check, a new line first unless the item fits on the rest of the
 // row, then each character as writeCharacters stores it.
-void writeText(ConsoleState& console, KeyboardState& keyboard, const Text& text);
-// numberText of the value and one blank, as one item.
-void writeNumber(ConsoleState& console, KeyboardState& keyboard, double value);
+Flow writeText(ConsoleState& console, KeyboardState& keyboard, const Text& text);
+// numberText of the value and one blank, as one item; error 6 for an infinity or NaN.
+Flow writeNumber(ConsoleState& console, KeyboardState& keyboard, double value);
 void newLine(ConsoleState& console);
 void writeBlanks(ConsoleState& console, std::int16_t count);
 
@@ -46,5 +52,12 @@ void writeCharacters(ConsoleState& console, const Text& characters);
 
 // Shows the current cells and cursor on the terminal.
 void presentConsole(const ConsoleState& console);
+
+// Between steps that show nothing (the batches of draws): a redraw that a resize or a continue
+// asked for, and the bells that are due. Cheap when there is none.
+void attendScreen(const ConsoleState& console);
+
+// Lets the seconds pass; the terminal's keys keep arriving with their gaps meanwhile.
+void pauseConsole(const ConsoleState& console, double seconds);
 
 }  // namespace zelkpick

@@ -21,4 +21,4 @@ zelkpick_require_packages() {
 
 ZELKPICK_BUILD_PACKAGES=(g++ cmake make libcli11-dev libboost-dev libasound2-dev)
 ZELKPICK_TEST_PACKAGES=(libgtest-dev libbenchmark-dev tmux clang clang-format libclang-rt-14-dev
-    valgrind xvfb xterm xdotool imagemagick fonts-dejavu-core x11-utils)
+    valgrind xvfb xterm xdotool imagemagick fonts-dejavu-core x11-utils strace)

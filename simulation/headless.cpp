@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-#include "console/platform/tick_clock.h"
 #include "simulation/seeding.h"
 
 namespace zelkpick {
@@ -61,9 +60,9 @@ HeadlessResult runHeadless(const HeadlessOptions& options) {
         run.runLimit = *options.draws;
         run.stopAtSix = false;
     }
-    const double start = monotonicSeconds();
+    const double start = steadySeconds();
     result.stop = runDrawPasses(state, random, run, options.engine, options.threads);
-    result.seconds = monotonicSeconds() - start;
+    result.seconds = steadySeconds() - start;
     result.runs = state.runCount;
     result.tally = state.matchTally;
     return result;

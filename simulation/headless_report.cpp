@@ -179,7 +179,7 @@ std::string headlessReport(const HeadlessResult& result, const ReportOptions& op
 int writeHeadlessOutcome(const HeadlessResult& result, const ReportOptions& options,
                          std::ostream& out, std::ostream& err) {
     if (result.stop == DrawStop::countFull) {
-        err << errorReport(RuntimeError{errorOverflow, location::countRun}) << '\n';
+        err << errorReport(errorOverflow, location::countRun) << '\n';
         return errorOverflow;
     }
     out << headlessReport(result, options);

@@ -1,11 +1,12 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <thread>
 
 #include "console/keyboard.h"
-#include "console/platform/terminal_session.h"
+#include "console/platform/terminal.h"
 #include "simulation/headless.h"
 #include "simulation/headless_report.h"
 #include "simulation/program.h"
@@ -14,32 +15,30 @@ using namespace zelkpick;
 
 namespace {
 
-// The interactive program on the terminal. Every way it stops comes back here: the end after a
-// six or the break key as ProgramEnd, a run-time error as RuntimeError, reported on the screen.
+// The interactive program on the terminal. Every way it stops is recorded in the keyboard's
+// record and comes back here: the report of a run-time error is written, the tones play out,
+// the terminal is given back, and the status returned. Only a failure to start throws.
 int runInteractive(const ProgramOptions& options) {
     if (const auto problem = terminalProblem()) {
         std::fprintf(stderr, "zelkpick: %s\n", problem->c_str());
         return 1;
     }
-    SimulationState state;
-    ConsoleState console;
-    KeyboardState keyboard;
-    RandomState random;
-    // The keyboard outlives the terminal session, so that the break key cannot stop the program
-    // while the terminal is being given back.
-    const KeyboardInput keyboardInput(keyboard);
-    TerminalSession session;
-    int status = 0;
     try {
-        runProgram(state, console, keyboard, random, options);
-    } catch (const ProgramEnd& end) {
-        status = end.exitStatus;
-    } catch (const RuntimeError& error) {
-        writeErrorReport(console, error);
-        status = error.number;
+        Terminal terminal;
+        SimulationState state;
+        ConsoleState console;
+        console.terminal = &terminal;
+        KeyboardState keyboard;
+        keyboard.input = &terminal.keys();
+        RandomState random;
+        static_cast<void>(runProgram(state, console, keyboard, random, options));
+        const int status = reportStop(console, keyboard.stop);
+        terminal.end({console.cursorRow, console.cursorColumn, console.cursorShown});
+        return status;
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "zelkpick: %s\n", failure.what());
+        return 1;
     }
-    session.end({console.cursorRow, console.cursorColumn, console.cursorShown});
-    return status;
 }
 
 int runHeadlessCommand(const std::string& picksText, const HeadlessOptions& options,

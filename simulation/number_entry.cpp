@@ -2,7 +2,6 @@
 
 #include "console/clock_random.h"
 #include "console/keyboard.h"
-#include "simulation/error_locations.h"
 
 namespace zelkpick {
 
@@ -17,37 +16,41 @@ const Text bell = "\a";
 // other number out of range instead of ending the program.
 bool storePick(SimulationState& state, KeyboardState& keyboard, long double value) {
     const auto slot = roundToInteger<std::int16_t>(keyboard, state.loopCounter);
-    checkPendingError(keyboard, location::loopIndex);
     const auto pick = roundToInteger<std::int16_t>(keyboard, value);
-    if (keyboard.pendingError == errorOverflow) {
-        keyboard.pendingError = 0;
-        state.picks[slot] = pick;
-        return false;
-    }
-    checkPendingError(keyboard, location::storePick);
+    keyboard.pendingError = 0;
     state.picks[slot] = pick;
     return pick >= 1 && pick <= 46;
 }
 
+// One number: the prompt, the typed line, and the bell and the prompt again until the number
+// is one from 1 to 46.
+Flow enterNumber(SimulationState& state, ConsoleState& console, KeyboardState& keyboard) {
+    for (;;) {
+        long double value = 0;
+        if (stopped(writeText(console, keyboard, promptLabel)) ||
+            stopped(writeNumber(console, keyboard, state.loopCounter + 1)) ||
+            stopped(readNumber(console, keyboard, promptText, value))) {
+            return Flow::stop;
+        }
+        if (storePick(state, keyboard, value)) return Flow::goOn;
+        if (stopped(writeText(console, keyboard, bell))) return Flow::stop;
+        newLine(console);
+    }
+}
+
 }  // namespace
 
-void enterNumbers(SimulationState& state, ConsoleState& console, KeyboardState& keyboard) {
-    setColour(console, 7, 1);
+Flow enterNumbers(SimulationState& state, ConsoleState& console, KeyboardState& keyboard) {
+    if (stopped(setColour(console, keyboard, 7, 1))) return Flow::stop;
     clearScreen(console);
     newLine(console);
-    writeText(console, keyboard, heading);
+    if (stopped(writeText(console, keyboard, heading))) return Flow::stop;
     newLine(console);
     for (state.loopCounter = 0; state.loopCounter <= 5; state.loopCounter += 1) {
         newLine(console);
-        for (;;) {
-            writeText(console, keyboard, promptLabel);
-            writeNumber(console, keyboard, state.loopCounter + 1);
-            const long double value = readNumber(console, keyboard, promptText);
-            if (storePick(state, keyboard, value)) break;
-            writeText(console, keyboard, bell);
-            newLine(console);
-        }
+        if (stopped(enterNumber(state, console, keyboard))) return Flow::stop;
     }
+    return Flow::goOn;
 }
 
 }  // namespace zelkpick

@@ -1,5 +1,8 @@
 #include "simulation/program.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "console/format.h"
 #include "console/keyboard.h"
 #include "simulation/draw_engine.h"
@@ -13,39 +16,54 @@ namespace zelkpick {
 
 namespace {
 
-// Draws between two looks at the keyboard: a waiting key is seen within about a millisecond by
-// the literal loop, some tens of microseconds by the fast engine, which loses a few per cent of
-// its rate at each batch's end.
+// The draws run in batches of this many; between two the terminal is looked at, so that a D
+// is seen within about a millisecond by the literal loop and some tens of microseconds by the
+// fast engine, which loses a few per cent of its rate at each batch's end.
 constexpr std::int64_t drawBatch = 16384;
+
+// After a six: the winner banner, the last refresh and the end.
+Flow endWithTheSix(SimulationState& state, ConsoleState& console, KeyboardState& keyboard) {
+    if (stopped(showWinnerBanner(console, keyboard)) ||
+        stopped(refreshPanel(state, console, keyboard))) {
+        return Flow::stop;
+    }
+    return endProgram(keyboard, StopReason::six);
+}
 
 }  // namespace
 
-void runDrawLoop(SimulationState& state, ConsoleState& console, KeyboardState& keyboard,
+Flow runDrawLoop(SimulationState& state, ConsoleState& console, KeyboardState& keyboard,
                  RandomState& random, DrawEngine engine) {
-    // The passes run on until one with matches finds something waiting: only such passes poll.
     for (;;) {
+        attendScreen(console);
+        // With a key waiting, the batch ends at the next pass with one to five matches, which
+        // polls it; only such passes poll.
         DrawRun run;
         run.runLimit = std::int64_t{state.runCount} + drawBatch;
         run.stopAtMatch = keyWaiting(keyboard);
         const DrawStop stop = runDrawPasses(state, random, run, engine, 1);
-        if (stop == DrawStop::countFull) raiseRuntimeError(errorOverflow, location::countRun);
-        if (stop == DrawStop::six) {
-            showWinnerBanner(console, keyboard);
-            refreshPanel(state, console, keyboard);
-            endProgram();
+        // The pass that would count beyond 2^31 - 1 fails with error 6.
+        if (stop == DrawStop::countFull) {
+            return raiseRuntimeError(keyboard, errorOverflow, location::countRun);
         }
+        if (stop == DrawStop::six) return endWithTheSix(state, console, keyboard);
         if (stop != DrawStop::match) continue;
-        state.lastKey = pollKey(keyboard);
-        if (textEquals(upperCase(state.lastKey), "D")) refreshPanel(state, console, keyboard);
+        if (stopped(pollKey(keyboard, state.lastKey))) return Flow::stop;
+        if (textEquals(upperCase(state.lastKey), "D") &&
+            stopped(refreshPanel(state, console, keyboard))) {
+            return Flow::stop;
+        }
     }
 }
 
-void runProgram(SimulationState& state, ConsoleState& console, KeyboardState& keyboard,
+Flow runProgram(SimulationState& state, ConsoleState& console, KeyboardState& keyboard,
                 RandomState& random, const ProgramOptions& options) {
-    enterNumbers(state, console, keyboard);
-    drawSimulationScreen(state, console, keyboard);
+    if (stopped(enterNumbers(state, console, keyboard)) ||
+        stopped(drawSimulationScreen(state, console, keyboard))) {
+        return Flow::stop;
+    }
     seedAndResetClock(random, options.seed);
-    runDrawLoop(state, console, keyboard, random, options.engine);
+    return runDrawLoop(state, console, keyboard, random, options.engine);
 }
 
 }  // namespace zelkpick

@@ -17,13 +17,14 @@ struct ProgramOptions {
 };
 
 // The program's main sequence: number entry, the simulation screen, seeding and the clock
-// reset, then the draw loop until a draw matches all six. Ends by ProgramEnd or RuntimeError.
-[[noreturn]] void runProgram(SimulationState& state, ConsoleState& console, KeyboardState& keyboard,
-                             RandomState& random, const ProgramOptions& options);
+// reset, then the draw loop until a draw matches all six. Always ends in Flow::stop, with the
+// reason recorded in keyboard.stop.
+Flow runProgram(SimulationState& state, ConsoleState& console, KeyboardState& keyboard,
+                RandomState& random, const ProgramOptions& options);
 
 // The draw loop alone, on the simulation screen: D refreshes the panel; after a six the winner
-// banner, the last refresh and the end.
-[[noreturn]] void runDrawLoop(SimulationState& state, ConsoleState& console,
-                              KeyboardState& keyboard, RandomState& random, DrawEngine engine);
+// banner, the last refresh and the end; error 6 when the count of draws is full.
+Flow runDrawLoop(SimulationState& state, ConsoleState& console, KeyboardState& keyboard,
+                 RandomState& random, DrawEngine engine);
 
 }  // namespace zelkpick

@@ -5,7 +5,7 @@ namespace zelkpick {
 double seedAndResetClock(RandomState& random, std::optional<double> seed) {
     const double seedUsed = seed.value_or(secondsSinceMidnight());
     seedRandom(random, seedUsed);
-    setTimeOfDay("00:00:00");
+    restartClockAtMidnight();
     return seedUsed;
 }
 

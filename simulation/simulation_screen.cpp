@@ -2,7 +2,7 @@
 
 #include "console/clock_random.h"
 #include "console/format.h"
-#include "simulation/error_locations.h"
+#include "console/run_error.h"
 
 namespace zelkpick {
 
@@ -18,77 +18,99 @@ const Text vertical = "\xBA";
 const Text shadow = "  ";
 
 std::int16_t loopValue(KeyboardState& keyboard, float value) {
-    const auto result = roundToInteger<std::int16_t>(keyboard, value);
-    checkPendingError(keyboard, location::loopIndex);
-    return result;
+    return roundToInteger<std::int16_t>(keyboard, value);
 }
 
-void writeEdge(SimulationState& state, ConsoleState& console, KeyboardState& keyboard,
+Flow writeEdge(SimulationState& state, ConsoleState& console, KeyboardState& keyboard,
                const Text& left, const Text& right) {
-    writeText(console, keyboard, left);
+    if (stopped(writeText(console, keyboard, left))) return Flow::stop;
     for (state.loopCounter = 1; state.loopCounter <= 40; state.loopCounter += 1) {
-        writeText(console, keyboard, horizontal);
+        if (stopped(writeText(console, keyboard, horizontal))) return Flow::stop;
     }
-    writeText(console, keyboard, right);
+    return writeText(console, keyboard, right);
 }
 
-void writeBanner(ConsoleState& console, KeyboardState& keyboard, std::int16_t row,
+Flow writeBanner(ConsoleState& console, KeyboardState& keyboard, std::int16_t row,
                  const Text& banner) {
-    locate(console, row, 21);
-    setColour(console, 4, 3);
-    writeText(console, keyboard, banner);
+    if (stopped(locate(console, keyboard, row, 21)) ||
+        stopped(setColour(console, keyboard, 4, 3)) ||
+        stopped(writeText(console, keyboard, banner))) {
+        return Flow::stop;
+    }
     newLine(console);
+    return Flow::goOn;
+}
+
+// One of rows 7 to 21: the sides, the interior and the shadow to the right.
+Flow drawBoxRow(ConsoleState& console, KeyboardState& keyboard) {
+    if (stopped(locate(console, keyboard, std::nullopt, 20)) ||
+        stopped(writeText(console, keyboard, vertical))) {
+        return Flow::stop;
+    }
+    writeBlanks(console, 40);
+    if (stopped(writeText(console, keyboard, vertical)) ||
+        stopped(setColour(console, keyboard, 7, 0)) ||
+        stopped(writeText(console, keyboard, shadow))) {
+        return Flow::stop;
+    }
+    newLine(console);
+    return setColour(console, keyboard, 7, 1);
 }
 
 }  // namespace
 
-void drawBox(SimulationState& state, ConsoleState& console, KeyboardState& keyboard) {
-    setColour(console, 7, 1);
-    locate(console, 6, 20);
-    writeEdge(state, console, keyboard, topLeft, topRight);
+Flow drawBox(SimulationState& state, ConsoleState& console, KeyboardState& keyboard) {
+    if (stopped(setColour(console, keyboard, 7, 1)) || stopped(locate(console, keyboard, 6, 20)) ||
+        stopped(writeEdge(state, console, keyboard, topLeft, topRight))) {
+        return Flow::stop;
+    }
     newLine(console);
     for (state.loopCounter = 1; state.loopCounter <= 15; state.loopCounter += 1) {
-        locate(console, std::nullopt, 20);
-        writeText(console, keyboard, vertical);
-        writeBlanks(console, 40);
-        writeText(console, keyboard, vertical);
-        setColour(console, 7, 0);
-        writeText(console, keyboard, shadow);
-        newLine(console);
-        setColour(console, 7, 1);
+        if (stopped(drawBoxRow(console, keyboard))) return Flow::stop;
     }
-    locate(console, std::nullopt, 20);
-    writeEdge(state, console, keyboard, bottomLeft, bottomRight);
-    setColour(console, 7, 0);
-    writeText(console, keyboard, shadow);
+    if (stopped(locate(console, keyboard, std::nullopt, 20)) ||
+        stopped(writeEdge(state, console, keyboard, bottomLeft, bottomRight)) ||
+        stopped(setColour(console, keyboard, 7, 0)) ||
+        stopped(writeText(console, keyboard, shadow))) {
+        return Flow::stop;
+    }
     newLine(console);
-    locate(console, std::nullopt, 22);
+    if (stopped(locate(console, keyboard, std::nullopt, 22))) return Flow::stop;
     for (state.loopCounter = 1; state.loopCounter <= 41; state.loopCounter += 1) {
-        writeText(console, keyboard, " ");
+        if (stopped(writeText(console, keyboard, " "))) return Flow::stop;
     }
-    writeText(console, keyboard, " ");
+    if (stopped(writeText(console, keyboard, " "))) return Flow::stop;
     newLine(console);
-    setColour(console, 7, 1);
+    return setColour(console, keyboard, 7, 1);
 }
 
-void drawSimulationScreen(SimulationState& state, ConsoleState& console, KeyboardState& keyboard) {
-    setColour(console, 7, 4);
+Flow drawSimulationScreen(SimulationState& state, ConsoleState& console, KeyboardState& keyboard) {
+    if (stopped(setColour(console, keyboard, 7, 4))) return Flow::stop;
     clearScreen(console);
-    drawBox(state, console, keyboard);
+    if (stopped(drawBox(state, console, keyboard))) return Flow::stop;
     for (state.loopCounter = 0; state.loopCounter <= 5; state.loopCounter += 1) {
         const std::int16_t column = loopValue(keyboard, 30 + 4 * state.loopCounter);
         const std::int16_t pick = state.picks[loopValue(keyboard, state.loopCounter)];
-        locate(console, 7, column);
-        writeText(console, keyboard, substring(numberText(pick), 2, 3));
+        const std::optional<Text> digits = substring(numberText(pick), 2, 3);
+        if (!digits) {
+            return raiseRuntimeError(keyboard, errorIllegalFunctionCall,
+                                     location::substringArguments);
+        }
+        if (stopped(locate(console, keyboard, 7, column)) ||
+            stopped(writeText(console, keyboard, *digits))) {
+            return Flow::stop;
+        }
     }
-    writeBanner(console, keyboard, 8, titleBanner);
-    writeBanner(console, keyboard, 9, promptBanner);
-    setColour(console, 7, 1);
+    if (stopped(writeBanner(console, keyboard, 8, titleBanner)) ||
+        stopped(writeBanner(console, keyboard, 9, promptBanner))) {
+        return Flow::stop;
+    }
+    return setColour(console, keyboard, 7, 1);
 }
 
-void showWinnerBanner(ConsoleState& console, KeyboardState& keyboard) {
-    writeBanner(console, keyboard, 9, winnerBanner);
-    setColour(console, 7, 1);
+Flow showWinnerBanner(ConsoleState& console, KeyboardState& keyboard) {
+    if (stopped(writeBanner(console, keyboard, 9, winnerBanner))) return Flow::stop;
+    return setColour(console, keyboard, 7, 1);
 }
 
 }  // namespace zelkpick

@@ -4,8 +4,6 @@
 
 #include "console/clock_random.h"
 #include "console/format.h"
-#include "console/platform/tick_clock.h"
-#include "simulation/error_locations.h"
 
 namespace zelkpick {
 
@@ -24,50 +22,60 @@ constexpr std::int16_t panelColumn = 21;
 // The running time, never 0: within the first tick after the clock was reset (or passed
 // midnight) the rate would be a division by zero, so the refresh waits for that tick, at most
 // about 55 ms, and every figure stays a true measurement.
-double runningSeconds() {
+double runningSeconds(const ConsoleState& console) {
     double seconds = secondsSinceMidnight();
     while (seconds == 0) {
-        pauseSeconds(0.002);
+        pauseConsole(console, 0.002);
         seconds = secondsSinceMidnight();
     }
     return seconds;
 }
 
+// One row of the panel: the label, then the count or the text, from column 21.
+Flow writeRow(SimulationState& state, ConsoleState& console, KeyboardState& keyboard,
+              const Text& label) {
+    if (stopped(locate(console, keyboard, state.panelRow, panelColumn))) return Flow::stop;
+    return writeText(console, keyboard, label);
+}
+
 }  // namespace
 
-void refreshPanel(SimulationState& state, ConsoleState& console, KeyboardState& keyboard) {
+Flow refreshPanel(SimulationState& state, ConsoleState& console, KeyboardState& keyboard) {
     state.panelRow = 10;
-    state.secondsNow = static_cast<float>(runningSeconds());
-    checkPendingError(keyboard, location::readClock);
+    state.secondsNow = static_cast<float>(runningSeconds(console));
     state.runsPerSecond =
         static_cast<float>(static_cast<double>(state.runCount) / state.secondsNow);
-    checkPendingError(keyboard, location::computeRate);
 
     for (std::size_t k = 1; k <= 6; ++k) {
         state.panelRow += 1;
-        locate(console, state.panelRow, panelColumn);
-        writeText(console, keyboard, matchLabels[k - 1]);
-        writeNumber(console, keyboard, state.matchTally[k]);
+        if (stopped(writeRow(state, console, keyboard, matchLabels[k - 1])) ||
+            stopped(writeNumber(console, keyboard, state.matchTally[k]))) {
+            return Flow::stop;
+        }
         newLine(console);
     }
     state.panelRow += 2;
     state.panelRow += 1;
-    locate(console, state.panelRow, panelColumn);
-    writeText(console, keyboard, runsLabel);
-    writeNumber(console, keyboard, state.runCount);
+    if (stopped(writeRow(state, console, keyboard, runsLabel)) ||
+        stopped(writeNumber(console, keyboard, state.runCount))) {
+        return Flow::stop;
+    }
     newLine(console);
 
     state.panelRow += 1;
-    locate(console, state.panelRow, panelColumn);
-    writeText(console, keyboard, rateLabel);
-    writeText(console, keyboard, formatPicture(ratePicture, state.runsPerSecond));
+    if (stopped(writeRow(state, console, keyboard, rateLabel)) ||
+        stopped(writeText(console, keyboard, formatPicture(ratePicture, state.runsPerSecond)))) {
+        return Flow::stop;
+    }
     newLine(console);
 
     state.panelRow += 1;
-    locate(console, state.panelRow, panelColumn);
-    writeText(console, keyboard, timeLabel);
-    writeText(console, keyboard, timeOfDayText());
+    if (stopped(writeRow(state, console, keyboard, timeLabel)) ||
+        stopped(writeText(console, keyboard, timeOfDayText()))) {
+        return Flow::stop;
+    }
     newLine(console);
+    return Flow::goOn;
 }
 
 }  // namespace zelkpick

@@ -9,6 +9,6 @@ namespace zelkpick {
 // Rewrites the nine rows of figures inside the box: the tally for one to six matches, the
 // number of draws, the draws per second and the running time. Sets only panelRow, secondsNow
 // and runsPerSecond.
-void refreshPanel(SimulationState& state, ConsoleState& console, KeyboardState& keyboard);
+Flow refreshPanel(SimulationState& state, ConsoleState& console, KeyboardState& keyboard);
 
 }  // namespace zelkpick

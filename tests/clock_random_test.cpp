@@ -66,16 +66,14 @@ TEST(RoundToInteger, RoundsHalfwayToEvenAndRefusesWhatDoesNotFit) {
 
 TEST(PendingError, IsReportedWithTheStepsLocationAndOnlyOnce) {
     KeyboardState keyboard;
-    checkPendingError(keyboard, 7);  // nothing pending: nothing happens
+    EXPECT_EQ(raisePendingError(keyboard, 7), Flow::goOn);  // nothing pending: nothing happens
+    EXPECT_EQ(keyboard.stop.reason, StopReason::none);
     recordPendingError(keyboard, errorDivisionByZero);
     recordPendingError(keyboard, errorOverflow);  // the first one recorded stands
-    try {
-        checkPendingError(keyboard, 1234);
-        FAIL() << "no error raised";
-    } catch (const RuntimeError& error) {
-        EXPECT_EQ(error.number, errorDivisionByZero);
-        EXPECT_EQ(error.location, 1234u);
-    }
+    EXPECT_EQ(raisePendingError(keyboard, 1234), Flow::stop);
+    EXPECT_EQ(keyboard.stop.reason, StopReason::runtimeError);
+    EXPECT_EQ(keyboard.stop.errorNumber, errorDivisionByZero);
+    EXPECT_EQ(keyboard.stop.location, 1234u);
     EXPECT_EQ(keyboard.pendingError, 0);
 }
 
@@ -111,7 +109,8 @@ TEST_F(TickClockTest, ShowsTheTimeOfDayBeforeItIsSet) {
 }
 
 TEST_F(TickClockTest, CountsFromZeroAfterTheReset) {
-    setTimeOfDay("00:00:00");
+    KeyboardState keyboard;
+    EXPECT_EQ(setTimeOfDay(keyboard, "00:00:00"), Flow::goOn);
     EXPECT_EQ(secondsSinceMidnight(), 0.0);
     EXPECT_EQ(timeOfDayText(), "00:00:00");
     advance(0.054);
@@ -126,7 +125,8 @@ TEST_F(TickClockTest, CountsFromZeroAfterTheReset) {
 }
 
 TEST_F(TickClockTest, StartsOverAtMidnight) {
-    setTimeOfDay("23:59:59");
+    KeyboardState keyboard;
+    EXPECT_EQ(setTimeOfDay(keyboard, "23:59:59"), Flow::goOn);
     advance(1.01);
     EXPECT_EQ(timeOfDayText(), "00:00:00");
     EXPECT_EQ(secondsSinceMidnight(), 0.0);
@@ -147,18 +147,16 @@ TEST_F(TickClockTest, SetTimeOfDayAcceptsOnlyClockTexts) {
                           {" 12:30:00", nullptr},   {"12:", nullptr},
                           {"12:30", nullptr},       {"", nullptr}};
     for (const Case& c : cases) {
-        setTimeOfDay("05:05:05");
+        KeyboardState keyboard;
+        EXPECT_EQ(setTimeOfDay(keyboard, "05:05:05"), Flow::goOn);
         if (c.shown) {
-            setTimeOfDay(c.text);
+            EXPECT_EQ(setTimeOfDay(keyboard, c.text), Flow::goOn) << c.text;
             EXPECT_EQ(timeOfDayText(), c.shown) << c.text;
             continue;
         }
-        try {
-            setTimeOfDay(c.text);
-            ADD_FAILURE() << "accepted " << c.text;
-        } catch (const RuntimeError& error) {
-            EXPECT_EQ(error.number, errorIllegalFunctionCall) << c.text;
-        }
+        EXPECT_EQ(setTimeOfDay(keyboard, c.text), Flow::stop) << "accepted " << c.text;
+        EXPECT_EQ(keyboard.stop.errorNumber, errorIllegalFunctionCall) << c.text;
+        EXPECT_EQ(keyboard.stop.location, location::setTimeOfDayText) << c.text;
         EXPECT_EQ(timeOfDayText(), "05:05:05") << "clock changed by " << c.text;
     }
 }

@@ -12,19 +12,10 @@
 #include <random>
 
 #include "console/run_error.h"
+#include "console/screen.h"
 
 namespace zelkpick {
 namespace {
-
-template <typename Operation>
-std::int16_t errorNumberOf(Operation operation) {
-    try {
-        operation();
-    } catch (const RuntimeError& error) {
-        return error.number;
-    }
-    return 0;
-}
 
 TEST(ValueFormatting, ExamplesGiveTheirTexts) {
     struct NumberCase {
@@ -119,17 +110,21 @@ TEST(ValueFormatting, ExamplesGiveTheirTexts) {
     EXPECT_FALSE(textEquals("D ", "D"));
     EXPECT_FALSE(textEquals(Text{'\0', 'D'}, "D"));
 
-    EXPECT_THROW(substring("ABC", 1, -1), RuntimeError);
-    EXPECT_EQ(errorNumberOf([] { substring("ABC", 1, -1); }), errorIllegalFunctionCall);
-    EXPECT_EQ(errorNumberOf([] { substring("ABC", 0, 1); }), errorIllegalFunctionCall);
-    EXPECT_EQ(errorNumberOf([] { substring("", -5, 0); }), errorIllegalFunctionCall);
-    EXPECT_THROW(numberText(std::numeric_limits<double>::infinity()), RuntimeError);
-    EXPECT_EQ(errorNumberOf([] { numberText(std::numeric_limits<double>::infinity()); }),
-              errorOverflow);
-    EXPECT_EQ(errorNumberOf([] { numberText(-std::numeric_limits<double>::infinity()); }),
-              errorOverflow);
-    EXPECT_EQ(errorNumberOf([] { numberText(std::numeric_limits<double>::quiet_NaN()); }),
-              errorOverflow);
+    // Bad arguments give no text; the caller raises error 5 for them.
+    EXPECT_EQ(substring("ABC", 1, -1), std::nullopt);
+    EXPECT_EQ(substring("ABC", 0, 1), std::nullopt);
+    EXPECT_EQ(substring("", -5, 0), std::nullopt);
+    // An infinity or NaN written as a number raises error 6.
+    for (const double value :
+         {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+          std::numeric_limits<double>::quiet_NaN()}) {
+        ConsoleState console;
+        KeyboardState keyboard;
+        EXPECT_EQ(writeNumber(console, keyboard, value), Flow::stop);
+        EXPECT_EQ(keyboard.stop.errorNumber, errorOverflow);
+        EXPECT_EQ(keyboard.stop.location, location::numberTextValue);
+        EXPECT_EQ(console.cells, ConsoleState{}.cells);
+    }
 }
 
 // The number text read back must be the value rounded to 16 significant digits, which the C

@@ -9,7 +9,7 @@
 
 namespace zelkpick {
 
-void PrintTo(const KeyCode& key, std::ostream* out) {
+void PrintTo(const Key& key, std::ostream* out) {
     *out << "{" << int{key.character} << ", " << int{key.scanCode} << "}";
 }
 
@@ -21,9 +21,9 @@ struct Chunk {
     int gapBefore = 0;
 };
 
-std::vector<KeyCode> decode(const std::vector<Chunk>& chunks) {
+std::vector<Key> decode(const std::vector<Chunk>& chunks) {
     KeyDecoder decoder;
-    std::vector<KeyCode> keys;
+    std::vector<Key> keys;
     for (const Chunk& chunk : chunks) {
         if (const auto key = decoder.tick(chunk.gapBefore)) keys.push_back(*key);
         for (const char byte : chunk.bytes) {
@@ -37,16 +37,16 @@ std::vector<KeyCode> decode(const std::vector<Chunk>& chunks) {
     return keys;
 }
 
-constexpr KeyCode none(std::uint8_t scanCode) {
+constexpr Key none(std::uint8_t scanCode) {
     return {0, scanCode};
 }
-constexpr KeyCode esc{27, scan::escape};
+constexpr Key esc{27, scan::escape};
 
 TEST(KeyDecoder, TurnsTerminalBytesIntoPcKeys) {
     struct Case {
         const char* what;
         std::vector<Chunk> chunks;
-        std::vector<KeyCode> keys;
+        std::vector<Key> keys;
     };
     const Case cases[] = {
         {"printable",
@@ -125,14 +125,14 @@ TEST(KeyDecoder, LoneEscWaitsUntilTheWaitIsOver) {
 TEST(KeyDecoder, RandomStreamsOfKnownKeysDecodeExactly) {
     struct Token {
         std::string bytes;
-        std::optional<KeyCode> key;
+        std::optional<Key> key;
         bool waitsAfter = false;  // only time ends it
     };
     const std::vector<Token> tokens = {
-        {"q", KeyCode{'q', 16}},
-        {"7", KeyCode{'7', 8}},
-        {"\r", KeyCode{13, scan::enter}},
-        {"\x7f", KeyCode{8, scan::backspace}},
+        {"q", Key{'q', 16}},
+        {"7", Key{'7', 8}},
+        {"\r", Key{13, scan::enter}},
+        {"\x7f", Key{8, scan::backspace}},
         {"\x1b", esc, true},
         {"\x1b[D", none(scan::left)},
         {"\x1bOP", none(scan::f1)},
@@ -141,7 +141,7 @@ TEST(KeyDecoder, RandomStreamsOfKnownKeysDecodeExactly) {
         {"\x1b[1;5C", std::nullopt},
         {"\x1b[?2004h", std::nullopt},
         {"\x1bz", std::nullopt},
-        {"\xe2\x96\x88", KeyCode{219, 0}},
+        {"\xe2\x96\x88", Key{219, 0}},
         {"\xe2\x82\xac", std::nullopt},
         {"\x1b[12", std::nullopt, true},
         {"\xc3", std::nullopt, true},
@@ -152,9 +152,9 @@ TEST(KeyDecoder, RandomStreamsOfKnownKeysDecodeExactly) {
     std::uniform_int_distribution<int> split(0, 3);
 
     KeyDecoder decoder;
-    std::vector<KeyCode> expected;
-    std::vector<KeyCode> decoded;
-    const auto take = [&decoded](std::optional<KeyCode> key) {
+    std::vector<Key> expected;
+    std::vector<Key> decoded;
+    const auto take = [&decoded](std::optional<Key> key) {
         if (key) decoded.push_back(*key);
     };
     for (int i = 0; i < 300000; ++i) {

@@ -3,17 +3,22 @@
 #include <string>
 
 #include "console/keyboard.h"
-#include "console/platform/attention.h"
-#include "console/platform/keyboard_input.h"
 #include "tests/screen_reading.h"
+#include "tests/typed_keys.h"
 
 namespace zelkpick {
 namespace {
 
-class KeyboardStopTest : public WaitingKeysForgotten {
+class KeyboardStopTest : public ::testing::Test {
   protected:
+    Text poll() {
+        Text key = "unset";
+        EXPECT_EQ(pollKey(keyboard, key), Flow::goOn);
+        return key;
+    }
     ConsoleState console;
     KeyboardState keyboard;
+    TypedKeys keys{keyboard};
 };
 
 TEST_F(KeyboardStopTest, PollKeyHandsOutOneKeyPerCallAsText) {
@@ -32,58 +37,58 @@ TEST_F(KeyboardStopTest, PollKeyHandsOutOneKeyPerCallAsText) {
     std::string all;
     for (const Case& c : cases)
         all += c.bytes;
-    injectKeyBytes(all);
+    keys.type(all);
     for (const Case& c : cases) {
-        EXPECT_EQ(platformAttention, 1) << "a key still waits";
-        EXPECT_EQ(pollKey(keyboard), c.text);
+        EXPECT_TRUE(keyWaiting(keyboard)) << "a key still waits";
+        EXPECT_EQ(poll(), c.text);
     }
-    EXPECT_EQ(platformAttention, 0) << "nothing waits any more";
-    EXPECT_EQ(pollKey(keyboard), "");
+    EXPECT_FALSE(keyWaiting(keyboard)) << "nothing waits any more";
+    EXPECT_EQ(poll(), "");
 }
 
-TEST_F(KeyboardStopTest, PollKeyTakesTheLookaheadKeyFirstAndLooksOnlyWhenAttentionIsSet) {
-    EXPECT_EQ(pollKey(keyboard), "");
+TEST_F(KeyboardStopTest, PollKeyTakesTheLookaheadKeyFirst) {
+    EXPECT_EQ(poll(), "");
     keyboard.lookaheadKey = Key{'x', 45};
-    injectKeyBytes("y");
-    EXPECT_EQ(pollKey(keyboard), "x");
-    EXPECT_EQ(pollKey(keyboard), "y");
-    // Attention set for another reason (a redraw): nothing to hand out, and it is cleared.
-    platformAttention = 1;
-    EXPECT_EQ(pollKey(keyboard), "");
-    EXPECT_EQ(platformAttention, 0);
+    EXPECT_TRUE(keyWaiting(keyboard));
+    keys.type("y");
+    EXPECT_EQ(poll(), "x");
+    EXPECT_EQ(poll(), "y");
+    EXPECT_EQ(poll(), "");
 }
 
 TEST_F(KeyboardStopTest, BreakEndsThePollThatFindsAKeyAndDiscardsEveryWaitingKey) {
     keyboard.breakRequested = 1;
     // No key waits: the break request waits too, and the draw loop goes on.
-    EXPECT_EQ(pollKey(keyboard), "");
+    EXPECT_EQ(poll(), "");
     EXPECT_EQ(keyboard.breakRequested, 1);
+    EXPECT_EQ(keyboard.stop.reason, StopReason::none);
 
     keyboard.lookaheadKey = Key{'d', 32};
-    injectKeyBytes("dd\x1b[A");
-    try {
-        pollKey(keyboard);
-        FAIL() << "the program goes on";
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.exitStatus, 0);
-    }
+    keys.type("dd\x1b[A");
+    Text key;
+    EXPECT_EQ(pollKey(keyboard, key), Flow::stop);
+    EXPECT_EQ(key, "");
+    EXPECT_EQ(keyboard.stop.reason, StopReason::breakKey);
     EXPECT_EQ(keyboard.breakRequested, 0);
     EXPECT_FALSE(keyboard.lookaheadKey.has_value());
-    EXPECT_EQ(pollKey(keyboard), "");
+    EXPECT_EQ(poll(), "");
 }
 
 TEST_F(KeyboardStopTest, BreakDuringNumberEntryEndsBeforeAnyKeyIsTaken) {
-    injectKeyBytes("12\r");
+    keys.type("12\r");
     keyboard.breakRequested = 1;
-    EXPECT_THROW(readNumber(console, keyboard, "    "), ProgramEnd);
+    long double value = -1;
+    EXPECT_EQ(readNumber(console, keyboard, "    ", value), Flow::stop);
+    EXPECT_EQ(keyboard.stop.reason, StopReason::breakKey);
     EXPECT_EQ(rowText(console, 1, 1, 8), "    ?   ");  // the prompt only; the keys were discarded
-    injectKeyBytes("9\r");
-    EXPECT_EQ(readNumber(console, keyboard, "    "), 9);
+    keys.type("9\r");
+    EXPECT_EQ(readNumber(console, keyboard, "    ", value), Flow::goOn);
+    EXPECT_EQ(value, 9);
 }
 
 TEST_F(KeyboardStopTest, CheckBreakWithoutARequestDoesNothing) {
     keyboard.lookaheadKey = Key{'d', 32};
-    checkBreak(keyboard);
+    EXPECT_EQ(checkBreak(keyboard), Flow::goOn);
     EXPECT_TRUE(keyboard.lookaheadKey.has_value());
 }
 
@@ -92,15 +97,15 @@ TEST_F(KeyboardStopTest, CheckBreakWithoutARequestDoesNothing) {
 TEST_F(KeyboardStopTest, TheErrorReportIsOneLineInLightGreyOnBlack) {
     struct Case {
         int cursorRow;
-        RuntimeError error;
+        ProgramStop error;
         int reportRow;
         std::string text;
         char after;  // the row's next cell: as it was, or blank after a scroll
     };
     const Case cases[] = {
-        {5, {11, 1005}, 6, "Error 11  at pgm-ctr: 1005 ", '#'},
-        {24, {6, 1001}, 24, "Error 6  at pgm-ctr: 1001 ", ' '},
-        {25, {5, 103}, 24, "Error 5  at pgm-ctr: 103 ", ' '},
+        {5, {StopReason::runtimeError, 11, 1005}, 6, "Error 11  at pgm-ctr: 1005 ", '#'},
+        {24, {StopReason::runtimeError, 6, 1001}, 24, "Error 6  at pgm-ctr: 1001 ", ' '},
+        {25, {StopReason::runtimeError, 5, 103}, 24, "Error 5  at pgm-ctr: 103 ", ' '},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cursorRow);

@@ -2,30 +2,31 @@
 
 #include <string>
 
-#include "console/platform/keyboard_input.h"
 #include "simulation/error_locations.h"
 #include "simulation/number_entry.h"
 #include "simulation/program.h"
 #include "simulation/seeding.h"
 #include "simulation/simulation_screen.h"
 #include "tests/screen_reading.h"
+#include "tests/typed_keys.h"
 
 namespace zelkpick {
 namespace {
 
-class ProgramTest : public WaitingKeysForgotten {
+class ProgramTest : public ::testing::Test {
   protected:
     SimulationState state;
     ConsoleState console;
     KeyboardState keyboard;
+    TypedKeys keys{keyboard};
     RandomState random;
 };
 
 TEST_F(ProgramTest, NumberEntryRefusesWhatIsNotAPickAndAsksAgainTwoRowsLower) {
     // 47, the empty line and a number too large for a pick are refused; 46.5 and &H2E are 46;
     // 2.5 is 2; a repeated number is taken as it is.
-    injectKeyBytes("47\r\r1E5\r46.5\r&H2E\r2.5\r7\r7\r9\r");
-    enterNumbers(state, console, keyboard);
+    keys.type("47\r\r1E5\r46.5\r&H2E\r2.5\r7\r7\r9\r");
+    EXPECT_EQ(enterNumbers(state, console, keyboard), Flow::goOn);
     const std::array<std::int16_t, 6> picks = {46, 46, 2, 7, 7, 9};
     EXPECT_EQ(state.picks, picks);
     EXPECT_EQ(keyboard.pendingError, 0);
@@ -46,10 +47,13 @@ TEST_F(ProgramTest, BothEnginesRunToTheSameSixAndEndUnderTheWinnerBanner) {
     for (const DrawEngine engine : {DrawEngine::fast, DrawEngine::literal}) {
         state = SimulationState{};
         state.picks = {5, 12, 33, 7, 41, 2};
-        drawSimulationScreen(state, console, keyboard);
+        keyboard = KeyboardState{};
+        keyboard.input = &keys.input;
+        EXPECT_EQ(drawSimulationScreen(state, console, keyboard), Flow::goOn);
         seedAndResetClock(random, 0.0);
-        injectKeyBytes("d");  // typed ahead: taken by the first pass with a match
-        EXPECT_THROW(runDrawLoop(state, console, keyboard, random, engine), ProgramEnd);
+        keys.type("d");  // typed ahead: taken by the first pass with a match
+        EXPECT_EQ(runDrawLoop(state, console, keyboard, random, engine), Flow::stop);
+        EXPECT_EQ(keyboard.stop.reason, StopReason::six);
         EXPECT_EQ(state.lastKey, "d");
         EXPECT_EQ(state.runCount, 928352);
         EXPECT_EQ(state.matchTally[6], 1);
@@ -66,13 +70,11 @@ TEST_F(ProgramTest, AFullCountIsError6AtTheCountOfRuns) {
         state.picks = {1, 2, 3, 4, 5, 6};
         state.runCount = 2147483647 - 40000;
         random.state = 7u;
-        try {
-            runDrawLoop(state, console, keyboard, random, engine);
-            FAIL() << "no error";
-        } catch (const RuntimeError& error) {
-            EXPECT_EQ(error.number, errorOverflow);
-            EXPECT_EQ(error.location, location::countRun);
-        }
+        keyboard = KeyboardState{};
+        EXPECT_EQ(runDrawLoop(state, console, keyboard, random, engine), Flow::stop);
+        EXPECT_EQ(keyboard.stop.reason, StopReason::runtimeError);
+        EXPECT_EQ(keyboard.stop.errorNumber, errorOverflow);
+        EXPECT_EQ(keyboard.stop.location, location::countRun);
         EXPECT_EQ(state.runCount, 2147483647);
     }
 }

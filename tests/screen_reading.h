@@ -1,12 +1,10 @@
 #pragma once
-// What the tests read from and set on a console's screen, and a fixture for tests that type.
+// What the tests read from and set on a console's screen.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
-#include "console/platform/attention.h"
-#include "console/platform/keyboard_input.h"
 #include "console/screen.h"
 
 namespace zelkpick {
@@ -37,17 +35,5 @@ inline void expectCursor(const ConsoleState& console, int row, int column) {
     EXPECT_EQ(console.cursorRow, row);
     EXPECT_EQ(console.cursorColumn, column);
 }
-
-// Keys and attention are process-wide: forget what an earlier test left waiting, and what this
-// one leaves.
-class WaitingKeysForgotten : public ::testing::Test {
-  protected:
-    void SetUp() override { forgetWaitingKeys(); }
-    void TearDown() override { forgetWaitingKeys(); }
-    static void forgetWaitingKeys() {
-        discardWaitingKeys();
-        platformAttention = 0;
-    }
-};
 
 }  // namespace zelkpick

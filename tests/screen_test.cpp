@@ -62,8 +62,9 @@ TEST(SetColour, GivesTheAttributeOfEachPair) {
     };
     for (const Case& c : cases) {
         ConsoleState console;
+        KeyboardState keyboard;
         console.attribute = c.before;
-        setColour(console, c.foreground, c.background);
+        EXPECT_EQ(setColour(console, keyboard, c.foreground, c.background), Flow::goOn);
         EXPECT_EQ(console.attribute, c.after)
             << "from " << int{c.before} << " fg " << c.foreground.value_or(-99) << " bg "
             << c.background.value_or(-99);
@@ -86,21 +87,19 @@ TEST(SetColour, OutOfRangeRaisesErrorFiveAfterTheForegroundTookEffect) {
     };
     for (const Case& c : cases) {
         ConsoleState console;
+        KeyboardState keyboard;
         console.attribute = 0x47;
-        try {
-            setColour(console, c.foreground, c.background);
-            ADD_FAILURE() << "no error for fg " << c.foreground.value_or(-99);
-        } catch (const RuntimeError& error) {
-            EXPECT_EQ(error.number, errorIllegalFunctionCall);
-            EXPECT_EQ(error.location, c.location);
-        }
+        EXPECT_EQ(setColour(console, keyboard, c.foreground, c.background), Flow::stop)
+            << "no error for fg " << c.foreground.value_or(-99);
+        EXPECT_EQ(keyboard.stop.errorNumber, errorIllegalFunctionCall);
+        EXPECT_EQ(keyboard.stop.location, c.location);
         EXPECT_EQ(console.attribute, c.after);
     }
 }
 
 TEST_F(ScreenFixture, ClearScreenFillsAllRowsWithTheCurrentColours) {
     placeCursor(console, 13, 40);
-    setColour(console, 7, 4);
+    EXPECT_EQ(setColour(console, keyboard, 7, 4), Flow::goOn);
     clearScreen(console);
     for (const Cell& cell : console.cells)
         EXPECT_EQ(cell, (Cell{' ', 0x47}));
@@ -119,7 +118,7 @@ TEST_F(ScreenFixture, LocateAcceptsTheScreenAndOmittedArguments) {
     };
     for (const Case& c : cases) {
         placeCursor(console, 7, 9);
-        locate(console, c.row, c.column);
+        EXPECT_EQ(locate(console, keyboard, c.row, c.column), Flow::goOn);
         expectCursor(console, c.rowAfter, c.columnAfter);
     }
 }
@@ -132,14 +131,11 @@ TEST_F(ScreenFixture, LocateOutOfRangeRaisesErrorFiveBeforeMoving) {
     const Case cases[] = {{0, 1}, {26, 1}, {1, 0}, {1, 81}, {-1, {}}, {{}, 81}, {5, 81}};
     for (const Case& c : cases) {
         placeCursor(console, 7, 9);
-        try {
-            locate(console, c.row, c.column);
-            ADD_FAILURE() << "no error for row " << c.row.value_or(-99) << " column "
-                          << c.column.value_or(-99);
-        } catch (const RuntimeError& error) {
-            EXPECT_EQ(error.number, errorIllegalFunctionCall);
-            EXPECT_EQ(error.location, location::locateCursor);
-        }
+        keyboard = KeyboardState{};
+        EXPECT_EQ(locate(console, keyboard, c.row, c.column), Flow::stop)
+            << "no error for row " << c.row.value_or(-99) << " column " << c.column.value_or(-99);
+        EXPECT_EQ(keyboard.stop.errorNumber, errorIllegalFunctionCall);
+        EXPECT_EQ(keyboard.stop.location, location::locateCursor);
         expectCursor(console, 7, 9);
     }
 }
@@ -162,14 +158,15 @@ TEST_F(ScreenFixture, WriteTextFitsTheItemOnTheRowOrStartsANewLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         expectWrittenFrom(
-            c.column, [&] { writeText(console, keyboard, c.text); }, c.after);
+            c.column, [&] { EXPECT_EQ(writeText(console, keyboard, c.text), Flow::goOn); },
+            c.after);
     }
     EXPECT_EQ(console.cells[cellIndex(5, 10)].attribute, writeAttribute);  // the last case's A
 }
 
 TEST_F(ScreenFixture, AFullRowThenNewLineLeavesTheNextRowUntouched) {
     placeCursor(console, 3, 1);
-    writeText(console, keyboard, std::string(80, 'X'));
+    EXPECT_EQ(writeText(console, keyboard, std::string(80, 'X')), Flow::goOn);
     newLine(console);
     EXPECT_EQ(rowText(console, 3), std::string(80, 'X'));
     EXPECT_EQ(rowText(console, 4), dots(80));
@@ -188,7 +185,7 @@ TEST_F(ScreenFixture, NewLineOnRow24ScrollsRowsOneTo24Only) {
         {"newLine on 24", 24, 10, [](ScreenFixture& f) { newLine(f.console); }},
         {"newLine on 25", 25, 10, [](ScreenFixture& f) { newLine(f.console); }},
         {"glyph in column 80 of 24", 24, 80,
-         [](ScreenFixture& f) { writeText(f.console, f.keyboard, "Z"); }},
+         [](ScreenFixture& f) { EXPECT_EQ(writeText(f.console, f.keyboard, "Z"), Flow::goOn); }},
     };
     for (const Case& c : cases) {
         for (int row = 1; row <= screenRows; ++row) {
@@ -260,7 +257,7 @@ TEST_F(ScreenFixture, ControlCharactersActInsteadOfShowing) {
     for (const Case& c : cases) {
         console.cells.fill(Cell{'.', 0x07});
         placeCursor(console, 5, c.column);
-        writeText(console, keyboard, c.text);
+        EXPECT_EQ(writeText(console, keyboard, c.text), Flow::goOn);
         EXPECT_EQ(rowText(console, 5), c.row5) << c.name;
         EXPECT_EQ(rowText(console, 6)[0], c.row6First) << c.name;
         EXPECT_EQ(console.cursorRow, c.rowAfter) << c.name;
@@ -270,7 +267,7 @@ TEST_F(ScreenFixture, ControlCharactersActInsteadOfShowing) {
 
 TEST_F(ScreenFixture, CursorCharactersStopAtTheEdges) {
     placeCursor(console, 1, 1);
-    writeText(console, keyboard, "\x1d\x1e");
+    EXPECT_EQ(writeText(console, keyboard, "\x1d\x1e"), Flow::goOn);
     expectCursor(console, 1, 1);
     placeCursor(console, 25, 80);
     writeCharacters(console, "\x1c\x1f");
@@ -280,9 +277,10 @@ TEST_F(ScreenFixture, CursorCharactersStopAtTheEdges) {
 
 TEST_F(ScreenFixture, FormFeedClearsTheScreen) {
     placeCursor(console, 5, 10);
-    writeText(console, keyboard,
-              "\x0c"
-              "A");
+    EXPECT_EQ(writeText(console, keyboard,
+                        "\x0c"
+                        "A"),
+              Flow::goOn);
     EXPECT_EQ(rowText(console, 1), "A" + std::string(79, ' '));
     EXPECT_EQ(rowText(console, 25), std::string(80, ' '));
     EXPECT_EQ(console.cells[cellIndex(25, 80)].attribute, writeAttribute);
@@ -292,8 +290,8 @@ TEST_F(ScreenFixture, FormFeedClearsTheScreen) {
 TEST_F(ScreenFixture, TheBellJoinsTheToneQueueAndChangesNoCell) {
     placeCursor(console, 5, 10);
     const ScreenCells before = console.cells;
-    writeText(console, keyboard, "\a");
-    writeText(console, keyboard, "\a");
+    EXPECT_EQ(writeText(console, keyboard, "\a"), Flow::goOn);
+    EXPECT_EQ(writeText(console, keyboard, "\a"), Flow::goOn);
     EXPECT_EQ(console.cells, before);
     expectCursor(console, 5, 10);
     EXPECT_EQ(console.toneQueue.count, 1u);  // the first has begun, the second waits
@@ -313,7 +311,8 @@ TEST_F(ScreenFixture, WriteNumberCountsItsBlankForTheFitRule) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         expectWrittenFrom(
-            c.column, [&] { writeNumber(console, keyboard, c.value); }, c.after);
+            c.column, [&] { EXPECT_EQ(writeNumber(console, keyboard, c.value), Flow::goOn); },
+            c.after);
     }
 }
 
@@ -328,22 +327,22 @@ TEST_F(ScreenFixture, WriteCharactersHasNoFitRule) {
 TEST_F(ScreenFixture, APendingBreakEndsTheProgramBeforeAnythingIsWritten) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         placeCursor(console, 5, 10);
-        keyboard.breakRequested = 1;
+        keyboard = KeyboardState{};
+        keyboard.breakRequested = true;
         const ScreenCells before = console.cells;
-        if (attempt == 0) {
-            EXPECT_THROW(writeText(console, keyboard, "AB"), ProgramEnd);
-        } else {
-            EXPECT_THROW(writeNumber(console, keyboard, 5), ProgramEnd);
-        }
+        const Flow flow =
+            attempt == 0 ? writeText(console, keyboard, "AB") : writeNumber(console, keyboard, 5);
+        EXPECT_EQ(flow, Flow::stop);
+        EXPECT_EQ(keyboard.stop.reason, StopReason::breakKey);
         EXPECT_EQ(console.cells, before);
         expectCursor(console, 5, 10);
     }
     // Nothing else looks at the request.
-    keyboard.breakRequested = 1;
+    keyboard.breakRequested = true;
     newLine(console);
     writeBlanks(console, 3);
     writeCharacters(console, "A");
-    EXPECT_EQ(keyboard.breakRequested, 1);
+    EXPECT_TRUE(keyboard.breakRequested);
 }
 
 }  // namespace

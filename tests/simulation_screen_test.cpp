@@ -24,7 +24,7 @@ struct Drawn {
 Drawn drawnScreen(std::array<std::int16_t, 6> picks) {
     Drawn drawn;
     drawn.state.picks = picks;
-    drawSimulationScreen(drawn.state, drawn.console, drawn.keyboard);
+    EXPECT_EQ(drawSimulationScreen(drawn.state, drawn.console, drawn.keyboard), Flow::goOn);
     return drawn;
 }
 
@@ -76,7 +76,7 @@ TEST(SimulationScreen, ShowsThePicksAndTheBanners) {
 TEST(SimulationScreen, TheWinnerBannerCoversExactlyThePrompt) {
     Drawn drawn = drawnScreen({5, 12, 33, 7, 41, 2});
     ConsoleState before = drawn.console;
-    showWinnerBanner(drawn.console, drawn.keyboard);
+    EXPECT_EQ(showWinnerBanner(drawn.console, drawn.keyboard), Flow::goOn);
     EXPECT_EQ(rowText(drawn.console, 9, 21, 60), winnerBanner);
     for (int row = 1; row <= 25; ++row) {
         for (int column = 1; column <= 80; ++column) {
@@ -105,7 +105,7 @@ class PanelTest : public ::testing::Test {
         setPauseHook(advanceFake);
         resetTickClock();
         drawn = drawnScreen({5, 12, 33, 7, 41, 2});
-        setTimeOfDay("00:00:00");
+        EXPECT_EQ(setTimeOfDay(drawn.keyboard, "00:00:00"), Flow::goOn);
     }
     void TearDown() override {
         setClockSource(nullptr);
@@ -114,7 +114,7 @@ class PanelTest : public ::testing::Test {
     }
     void refreshAfter(double seconds) {
         advanceFake(seconds);
-        refreshPanel(drawn.state, drawn.console, drawn.keyboard);
+        EXPECT_EQ(refreshPanel(drawn.state, drawn.console, drawn.keyboard), Flow::goOn);
     }
     Drawn drawn;
 };
@@ -167,7 +167,7 @@ TEST_F(PanelTest, AnOverflowingRateLeavesItsEndBehindAShorterOne) {
 TEST_F(PanelTest, ARefreshWithinTheFirstTickWaitsForItInsteadOfDividingByZero) {
     drawn.state.runCount = 3;
     drawn.state.matchTally[1] = 3;
-    refreshPanel(drawn.state, drawn.console, drawn.keyboard);
+    EXPECT_EQ(refreshPanel(drawn.state, drawn.console, drawn.keyboard), Flow::goOn);
     EXPECT_GT(drawn.state.secondsNow, 0.0f);
     EXPECT_LE(drawn.state.secondsNow, 0.055f);
     EXPECT_EQ(rowText(drawn.console, 11, 50, 52), " 3 ");

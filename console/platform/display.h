@@ -29,8 +29,4 @@ struct CursorView {
     bool shown = false;
 };
 
-// Shows the cells and the cursor on the terminal, when one is attached; does nothing otherwise
-// (the unit tests inspect the cells alone).
-void presentCells(const ScreenCells& cells, CursorView cursor);
-
 }  // namespace zelkpick

@@ -29,12 +29,12 @@ constexpr std::array<std::uint8_t, 128> asciiScanCodes = [] {
     return codes;
 }();
 
-constexpr KeyCode keyWithoutCharacter(std::uint8_t scanCode) {
+constexpr Key keyWithoutCharacter(std::uint8_t scanCode) {
     return {0, scanCode};
 }
 
 // A control byte as the PC reports the Ctrl key that makes it.
-KeyCode controlKey(std::uint8_t byte) {
+Key controlKey(std::uint8_t byte) {
     switch (byte) {
         case 0x0D:
         case 0x0A:  // terminals without carriage-return translation send Enter as line feed
@@ -63,7 +63,7 @@ bool isFinalByte(std::uint8_t byte) {
     return byte >= 0x40 && byte <= 0x7E;
 }
 
-std::optional<KeyCode> cursorKey(std::uint8_t finalByte) {
+std::optional<Key> cursorKey(std::uint8_t finalByte) {
     switch (finalByte) {
         case 'A':
             return keyWithoutCharacter(scan::up);
@@ -83,7 +83,7 @@ std::optional<KeyCode> cursorKey(std::uint8_t finalByte) {
 }
 
 // The "ESC [ n ~" keys of xterm, rxvt and the Linux console.
-std::optional<KeyCode> tildeKey(std::uint16_t number) {
+std::optional<Key> tildeKey(std::uint16_t number) {
     switch (number) {
         case 1:
         case 7:
@@ -114,7 +114,7 @@ std::optional<KeyCode> tildeKey(std::uint16_t number) {
 
 }  // namespace
 
-std::optional<KeyCode> KeyDecoder::feed(std::uint8_t byte) {
+std::optional<Key> KeyDecoder::feed(std::uint8_t byte) {
     switch (state_) {
         case State::ground:
             return startKey(byte);
@@ -132,13 +132,13 @@ std::optional<KeyCode> KeyDecoder::feed(std::uint8_t byte) {
     return std::nullopt;
 }
 
-std::optional<KeyCode> KeyDecoder::tick(int millisecondsSinceLastByte) {
+std::optional<Key> KeyDecoder::tick(int millisecondsSinceLastByte) {
     if (state_ == State::ground || millisecondsSinceLastByte < escapeWaitMilliseconds) {
         return std::nullopt;
     }
     const bool loneEscape = state_ == State::escape;
     reset();
-    if (loneEscape) return KeyCode{escapeCharacter, scan::escape};
+    if (loneEscape) return Key{escapeCharacter, scan::escape};
     return std::nullopt;
 }
 
@@ -147,13 +147,13 @@ void KeyDecoder::reset() {
     dropCharacter_ = false;
 }
 
-std::optional<KeyCode> KeyDecoder::startKey(std::uint8_t byte) {
+std::optional<Key> KeyDecoder::startKey(std::uint8_t byte) {
     if (byte == escapeCharacter) {
         state_ = State::escape;
         return std::nullopt;
     }
     if (byte < 0x20 || byte == 0x7F) return controlKey(byte);
-    if (byte < 0x80) return KeyCode{byte, asciiScanCodes[byte]};
+    if (byte < 0x80) return Key{byte, asciiScanCodes[byte]};
     // UTF-8: the lead byte tells how many continuation bytes follow; C0, C1 and F5-FF never
     // begin a valid character, and a stray continuation byte is dropped.
     int following = 0;
@@ -178,7 +178,7 @@ std::optional<KeyCode> KeyDecoder::startKey(std::uint8_t byte) {
     return std::nullopt;
 }
 
-std::optional<KeyCode> KeyDecoder::escapeByte(std::uint8_t byte) {
+std::optional<Key> KeyDecoder::escapeByte(std::uint8_t byte) {
     if (byte == '[') {
         startCsi(State::csi);
         return std::nullopt;
@@ -188,7 +188,7 @@ std::optional<KeyCode> KeyDecoder::escapeByte(std::uint8_t byte) {
         return std::nullopt;
     }
     if (byte == escapeCharacter)
-        return KeyCode{escapeCharacter, scan::escape};  // Esc, then a new start
+        return Key{escapeCharacter, scan::escape};  // Esc, then a new start
     state_ = State::ground;
     if (byte >= 0x80) {
         // Alt with a UTF-8 character: gather it whole so that none of it leaks, then drop it.
@@ -208,7 +208,7 @@ void KeyDecoder::startCsi(State state) {
     sequenceStarted_ = false;
 }
 
-std::optional<KeyCode> KeyDecoder::csiByte(std::uint8_t byte) {
+std::optional<Key> KeyDecoder::csiByte(std::uint8_t byte) {
     if (byte == '[' && !sequenceStarted_) {
         state_ = State::linuxFunctionKey;  // the Linux console sends F1-F5 as ESC [ [ A..E
         return std::nullopt;
@@ -239,7 +239,7 @@ std::optional<KeyCode> KeyDecoder::csiByte(std::uint8_t byte) {
     return abandonSequence(byte);
 }
 
-std::optional<KeyCode> KeyDecoder::csiKey(std::uint8_t finalByte) const {
+std::optional<Key> KeyDecoder::csiKey(std::uint8_t finalByte) const {
     // A second parameter other than 1 is a modifier (Shift, Alt, Ctrl): such keys are dropped.
     if (unusualSequence_ || (parameterCount_ == 2 && parameters_[1] != 1)) return std::nullopt;
     if (finalByte == '~') return tildeKey(parameters_[0]);
@@ -249,7 +249,7 @@ std::optional<KeyCode> KeyDecoder::csiKey(std::uint8_t finalByte) const {
     return cursorKey(finalByte);
 }
 
-std::optional<KeyCode> KeyDecoder::ss3Byte(std::uint8_t byte) {
+std::optional<Key> KeyDecoder::ss3Byte(std::uint8_t byte) {
     // tmux and xterm send F1-F4 as SS3, and the cursor keys too after ESC [ ? 1 h.
     if ((byte >= '0' && byte <= '9') || byte == ';') {
         unusualSequence_ = true;  // a modifier
@@ -262,14 +262,14 @@ std::optional<KeyCode> KeyDecoder::ss3Byte(std::uint8_t byte) {
     return cursorKey(byte);
 }
 
-std::optional<KeyCode> KeyDecoder::linuxFunctionKeyByte(std::uint8_t byte) {
+std::optional<Key> KeyDecoder::linuxFunctionKeyByte(std::uint8_t byte) {
     if (!isFinalByte(byte)) return abandonSequence(byte);
     state_ = State::ground;
     if (byte >= 'A' && byte <= 'E') return keyWithoutCharacter(scan::f1 + (byte - 'A'));
     return std::nullopt;
 }
 
-std::optional<KeyCode> KeyDecoder::utf8Byte(std::uint8_t byte) {
+std::optional<Key> KeyDecoder::utf8Byte(std::uint8_t byte) {
     if ((byte & 0xC0) != 0x80) return abandonSequence(byte);
     codePoint_ = (codePoint_ << 6) | (byte & 0x3Fu);
     if (--continuationBytesLeft_ > 0) return std::nullopt;
@@ -281,10 +281,10 @@ std::optional<KeyCode> KeyDecoder::utf8Byte(std::uint8_t byte) {
     if (!valid || drop) return std::nullopt;
     const std::optional<std::uint8_t> code = cp437FromUnicode(codePoint_);
     if (!code) return std::nullopt;
-    return KeyCode{*code, 0};
+    return Key{*code, 0};
 }
 
-std::optional<KeyCode> KeyDecoder::abandonSequence(std::uint8_t byte) {
+std::optional<Key> KeyDecoder::abandonSequence(std::uint8_t byte) {
     // A byte that cannot continue the sequence: the sequence is dropped and the byte starts
     // afresh, so that a key typed after a broken sequence is not lost.
     state_ = State::ground;

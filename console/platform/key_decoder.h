@@ -7,10 +7,10 @@ namespace zelkpick {
 
 // A key as the PC keyboard service reports it: a character code (0 for keys without a
 // character) and the scan code of the key.
-struct KeyCode {
+struct Key {
     std::uint8_t character = 0;
     std::uint8_t scanCode = 0;
-    friend bool operator==(const KeyCode&, const KeyCode&) = default;
+    friend bool operator==(const Key&, const Key&) = default;
 };
 
 // PC scan codes of the keys the terminal can send.
@@ -44,10 +44,10 @@ class KeyDecoder {
     // How long an Esc waits for the rest of a sequence before it counts as the Esc key.
     static constexpr int escapeWaitMilliseconds = 30;
 
-    std::optional<KeyCode> feed(std::uint8_t byte);
+    std::optional<Key> feed(std::uint8_t byte);
     // Tells the decoder that this many milliseconds have passed since the last byte fed. Once
     // the wait is over, a lone Esc becomes the Esc key and a broken sequence is dropped.
-    std::optional<KeyCode> tick(int millisecondsSinceLastByte);
+    std::optional<Key> tick(int millisecondsSinceLastByte);
     // True while the bytes fed so far may be the start of a longer sequence.
     bool pending() const { return state_ != State::ground; }
     void reset();
@@ -55,15 +55,15 @@ class KeyDecoder {
   private:
     enum class State : std::uint8_t { ground, escape, csi, linuxFunctionKey, ss3, utf8 };
 
-    std::optional<KeyCode> startKey(std::uint8_t byte);
-    std::optional<KeyCode> escapeByte(std::uint8_t byte);
-    std::optional<KeyCode> csiByte(std::uint8_t byte);
-    std::optional<KeyCode> ss3Byte(std::uint8_t byte);
-    std::optional<KeyCode> linuxFunctionKeyByte(std::uint8_t byte);
-    std::optional<KeyCode> utf8Byte(std::uint8_t byte);
-    std::optional<KeyCode> abandonSequence(std::uint8_t byte);
+    std::optional<Key> startKey(std::uint8_t byte);
+    std::optional<Key> escapeByte(std::uint8_t byte);
+    std::optional<Key> csiByte(std::uint8_t byte);
+    std::optional<Key> ss3Byte(std::uint8_t byte);
+    std::optional<Key> linuxFunctionKeyByte(std::uint8_t byte);
+    std::optional<Key> utf8Byte(std::uint8_t byte);
+    std::optional<Key> abandonSequence(std::uint8_t byte);
     void startCsi(State state);
-    std::optional<KeyCode> csiKey(std::uint8_t finalByte) const;
+    std::optional<Key> csiKey(std::uint8_t finalByte) const;
 
     State state_ = State::ground;
     // The numeric parameters of a CSI or SS3 sequence; only the first two matter.

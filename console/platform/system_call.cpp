@@ -1,8 +1,5 @@
 #include "console/platform/system_call.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 namespace zelkpick {
@@ -14,25 +11,22 @@ namespace {
 // a terminal that takes nothing for this long is gone for the program's purposes.
 constexpr int writableWaitMilliseconds = 2000;
 
-bool waitUntilWritable(int fd) noexcept {
+bool waitUntilWritable(int fd, const SystemCalls& calls) noexcept {
     pollfd entry{fd, POLLOUT, 0};
-    for (;;) {
-        const int ready = ::poll(&entry, 1, writableWaitMilliseconds);
-        if (ready > 0) return (entry.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
-        if (ready == 0 || errno != EINTR) return false;
-    }
+    const int ready = pollSome(&entry, 1, writableWaitMilliseconds, calls);
+    return ready > 0 && (entry.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0;
 }
 
 }  // namespace
 
 // Only read, write and poll are called, so the emergency restore may use these from a signal
 // handler.
-bool writeAll(int fd, const char* bytes, std::size_t length) noexcept {
+bool writeAll(int fd, const char* bytes, std::size_t length, const SystemCalls& calls) noexcept {
     while (length > 0) {
-        const ssize_t written = ::write(fd, bytes, length);
+        const ssize_t written = calls.write(fd, bytes, length);
         if (written < 0) {
             if (errno == EINTR) continue;
-            if ((errno == EAGAIN || errno == EWOULDBLOCK) && waitUntilWritable(fd)) continue;
+            if ((errno == EAGAIN || errno == EWOULDBLOCK) && waitUntilWritable(fd, calls)) continue;
             return false;
         }
         bytes += written;
@@ -41,10 +35,18 @@ bool writeAll(int fd, const char* bytes, std::size_t length) noexcept {
     return true;
 }
 
-ssize_t readSome(int fd, char* bytes, std::size_t length) noexcept {
+ssize_t readSome(int fd, char* bytes, std::size_t length, const SystemCalls& calls) noexcept {
     for (;;) {
-        const ssize_t count = ::read(fd, bytes, length);
+        const ssize_t count = calls.read(fd, bytes, length);
         if (count >= 0 || errno != EINTR) return count;
+    }
+}
+
+int pollSome(pollfd* fds, nfds_t count, int timeoutMilliseconds,
+             const SystemCalls& calls) noexcept {
+    for (;;) {
+        const int ready = calls.poll(fds, count, timeoutMilliseconds);
+        if (ready >= 0 || errno != EINTR) return ready;
     }
 }
 

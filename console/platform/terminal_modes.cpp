@@ -4,12 +4,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <array>
 #include <atomic>
 #include <cstddef>
 
 #include "console/platform/system_call.h"
-#include "console/platform/terminal_output.h"
 #include "console/platform/terminal_sequences.h"
 
 namespace zelkpick {
@@ -36,41 +34,12 @@ termios programModesFrom(termios modes) {
     return modes;
 }
 
-// The restore's bytes, built without the library so that a signal handler may build them.
-class RestoreBytes {
-  public:
-    void append(std::string_view text) {
-        for (const char c : text) {
-            if (length < bytes.size()) bytes[length++] = c;
-        }
-    }
-    void appendNumber(int value) {
-        char digits[12];
-        std::size_t count = 0;
-        do {
-            digits[count++] = static_cast<char>('0' + value % 10);
-            value /= 10;
-        } while (value > 0 && count < sizeof digits);
-        while (count > 0)
-            append({&digits[--count], 1});
-    }
-    const char* data() const { return bytes.data(); }
-    std::size_t size() const { return length; }
-
-  private:
-    std::array<char, 64> bytes{};
-    std::size_t length = 0;
-};
-
 void writeRestore() noexcept {
-    RestoreBytes restore;
-    restore.append("\x1b[");  // the cursor to the output position: ESC [ row ; column H
-    restore.appendNumber(outputRow.load());
-    restore.append(";");
-    restore.appendNumber(outputColumn.load());
-    restore.append("H");
+    ByteBuilder<64> restore;
+    appendCursorPosition(restore, static_cast<unsigned>(outputRow.load()),
+                         static_cast<unsigned>(outputColumn.load()));
     restore.append(terminalRestore);
-    writeAll(STDOUT_FILENO, restore.data(), restore.size());
+    writeAll(STDOUT_FILENO, restore.view().data(), restore.view().size());
 }
 
 }  // namespace
@@ -89,14 +58,14 @@ bool takeTerminal() {
     programModes = programModesFrom(foundModes);
     if (tcsetattr(STDIN_FILENO, TCSADRAIN, &programModes) != 0) return false;
     terminalTaken.store(true);
-    writeTerminal(terminalSetup.data(), terminalSetup.size());
+    writeAll(STDOUT_FILENO, terminalSetup.data(), terminalSetup.size());
     return true;
 }
 
 void retakeTerminal() {
     tcsetattr(STDIN_FILENO, TCSADRAIN, &programModes);
     terminalTaken.store(true);
-    writeTerminal(terminalSetup.data(), terminalSetup.size());
+    writeAll(STDOUT_FILENO, terminalSetup.data(), terminalSetup.size());
 }
 
 void noteOutputPosition(int row, int column) noexcept {

@@ -3,29 +3,11 @@
 #include <algorithm>
 
 #include "console/platform/cp437.h"
+#include "console/platform/terminal_sequences.h"
 
 namespace zelkpick {
 
 namespace {
-
-// Every sequence the cells and cursor are drawn with.
-constexpr std::string_view controlIntroducer = "\x1b[";
-// Default colours, then the whole terminal blank in them: nothing outside the grid is left.
-constexpr std::string_view eraseTerminal = "\x1b[0m\x1b[2J";
-constexpr std::string_view showCursor = "\x1b[?25h";
-constexpr std::string_view hideCursor = "\x1b[?25l";
-constexpr char cursorPositionFinal = 'H';  // ESC [ row ; column H
-constexpr char graphicRenditionFinal = 'm';
-constexpr unsigned resetRendition = 0;
-constexpr unsigned blinkOn = 5;
-constexpr unsigned blinkOff = 25;
-constexpr unsigned foregroundBase = 30;        // 30-37 for the first eight colours
-constexpr unsigned backgroundBase = 40;        // 40-47
-constexpr unsigned brightForegroundBase = 90;  // 90-97, bright without bold
-constexpr unsigned brightBackgroundBase = 100;
-constexpr unsigned foregroundRgb = 38;  // 38;2;R;G;B
-constexpr unsigned backgroundRgb = 48;  // 48;2;R;G;B
-constexpr unsigned rgbSelector = 2;
 
 constexpr std::uint8_t blinkBit = 0x80;
 
@@ -42,16 +24,16 @@ std::uint8_t visibleAttribute(std::uint8_t attribute, ColourMode mode) {
 }
 
 // Builds one SGR sequence from its parameters.
-class Rendition {
+class RenditionBuilder {
   public:
-    explicit Rendition(TerminalBytes& bytes) : out(bytes) {}
+    explicit RenditionBuilder(TerminalBytes& bytes) : out(bytes) {}
     void add(unsigned parameter) {
         out.append(empty ? controlIntroducer : ";");
         out.appendNumber(parameter);
         empty = false;
     }
     void end() {
-        if (!empty) out.append(std::string_view(&graphicRenditionFinal, 1));
+        if (!empty) out.append(graphicRenditionFinal);
     }
 
   private:
@@ -59,21 +41,22 @@ class Rendition {
     bool empty = true;
 };
 
-void addColour(Rendition& rendition, int colour, bool background, ColourMode mode) {
+void addColour(RenditionBuilder& sgr, int colour, bool background, ColourMode mode) {
     if (mode == ColourMode::trueColour) {
         const std::uint32_t rgb = pcPaletteRgb[colour];
-        rendition.add(background ? backgroundRgb : foregroundRgb);
-        rendition.add(rgbSelector);
-        rendition.add((rgb >> 16) & 0xFF);
-        rendition.add((rgb >> 8) & 0xFF);
-        rendition.add(rgb & 0xFF);
+        sgr.add(background ? rendition::backgroundRgb : rendition::foregroundRgb);
+        sgr.add(rendition::rgbSelector);
+        sgr.add((rgb >> 16) & 0xFF);
+        sgr.add((rgb >> 8) & 0xFF);
+        sgr.add(rgb & 0xFF);
         return;
     }
     const unsigned ansi = pcToAnsiColour[colour];
     if (ansi < 8) {
-        rendition.add((background ? backgroundBase : foregroundBase) + ansi);
+        sgr.add((background ? rendition::backgroundBase : rendition::foregroundBase) + ansi);
     } else {
-        rendition.add((background ? brightBackgroundBase : brightForegroundBase) + ansi - 8);
+        sgr.add((background ? rendition::brightBackgroundBase : rendition::brightForegroundBase) +
+                ansi - 8);
     }
 }
 
@@ -81,24 +64,24 @@ void renderAttribute(TerminalPicture& picture, std::uint8_t attribute, ColourMod
                      TerminalBytes& out) {
     const std::uint8_t wanted = visibleAttribute(attribute, mode);
     if (picture.sentAttribute == wanted) return;
-    Rendition rendition(out);
+    RenditionBuilder sgr(out);
     // From an unknown state everything is set; black is sent as black, never as the default.
     const bool known = picture.sentAttribute.has_value();
     const std::uint8_t sent = known ? *picture.sentAttribute : 0;
-    if (!known) rendition.add(resetRendition);
+    if (!known) sgr.add(rendition::reset);
     const bool blinks = (wanted & blinkBit) != 0;
     if (known ? (sent & blinkBit) != (wanted & blinkBit) : blinks) {
-        rendition.add(blinks ? blinkOn : blinkOff);
+        sgr.add(blinks ? rendition::blinkOn : rendition::blinkOff);
     }
     if (mode != ColourMode::none) {
         if (!known || foregroundOf(sent) != foregroundOf(wanted)) {
-            addColour(rendition, foregroundOf(wanted), false, mode);
+            addColour(sgr, foregroundOf(wanted), false, mode);
         }
         if (!known || backgroundOf(sent) != backgroundOf(wanted)) {
-            addColour(rendition, backgroundOf(wanted), true, mode);
+            addColour(sgr, backgroundOf(wanted), true, mode);
         }
     }
-    rendition.end();
+    sgr.end();
     picture.sentAttribute = wanted;
 }
 
@@ -107,11 +90,7 @@ void moveTerminalCursor(TerminalPicture& picture, int row, int column, TerminalB
         picture.terminalCursor->column == column) {
         return;
     }
-    out.append(controlIntroducer);
-    out.appendNumber(static_cast<unsigned>(row));
-    out.append(";");
-    out.appendNumber(static_cast<unsigned>(column));
-    out.append(std::string_view(&cursorPositionFinal, 1));
+    appendCursorPosition(out, static_cast<unsigned>(row), static_cast<unsigned>(column));
     picture.terminalCursor = CursorView{row, column, false};
 }
 
@@ -159,23 +138,6 @@ void renderCursor(TerminalPicture& picture, CursorView cursor, TerminalBytes& ou
 }
 
 }  // namespace
-
-void TerminalBytes::append(std::string_view text) {
-    const std::size_t count = std::min(text.size(), capacity - length);
-    std::copy_n(text.data(), count, bytes.data() + length);
-    length += count;
-}
-
-void TerminalBytes::appendNumber(unsigned value) {
-    std::array<char, 10> digits{};
-    std::size_t count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    std::reverse(digits.begin(), digits.begin() + static_cast<std::ptrdiff_t>(count));
-    append({digits.data(), count});
-}
 
 void renderUpdate(TerminalPicture& picture, const ScreenCells& cells, CursorView cursor,
                   ColourMode mode, TerminalBytes& out) {

@@ -7,26 +7,15 @@
 #include <optional>
 #include <string_view>
 
+#include "console/platform/byte_builder.h"
 #include "console/platform/colour.h"
 #include "console/platform/display.h"
 
 namespace zelkpick {
 
-// The bytes of one update, built in place without allocating. The capacity holds a full
-// redraw of the grid with a cursor move and a change of every colour at each cell.
-class TerminalBytes {
-  public:
-    static constexpr std::size_t capacity = 128 * 1024;
-
-    void clear() { length = 0; }
-    void append(std::string_view text);
-    void appendNumber(unsigned value);
-    std::string_view view() const { return {bytes.data(), length}; }
-
-  private:
-    std::array<char, capacity> bytes{};
-    std::size_t length = 0;
-};
+// The bytes of one update. The capacity holds a full redraw of the grid with a cursor move and
+// a change of every colour at each cell.
+using TerminalBytes = ByteBuilder<128 * 1024>;
 
 // What the terminal shows, as far as the program knows, so that an update sends only what
 // changed.

@@ -2,12 +2,10 @@
 
 #include <signal.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 
 #include "console/platform/sound_device.h"
-#include "console/platform/terminal_output.h"
 #include "console/platform/tick_clock.h"
 
 namespace zelkpick {
@@ -15,9 +13,6 @@ namespace zelkpick {
 namespace {
 
 constexpr std::int16_t toneAmplitude = 6000;
-constexpr char bellByte = '\a';
-
-std::atomic<TonePlayer*> activePlayer{nullptr};
 
 // A remote login's sound would play on the far machine, not where the user sits.
 bool remoteLogin() {
@@ -26,16 +21,16 @@ bool remoteLogin() {
 
 }  // namespace
 
-void playBellTone(double startSeconds) {
-    if (TonePlayer* player = activePlayer.load()) player->enqueue(startSeconds);
+std::unique_ptr<TonePlayer> TonePlayer::open() {
+    if (remoteLogin()) return nullptr;
+    std::unique_ptr<SoundDevice> device = SoundDevice::open();
+    if (!device) return nullptr;
+    return std::unique_ptr<TonePlayer>(new TonePlayer(std::move(device)));
 }
 
-TonePlayer::TonePlayer() {
-    if (!remoteLogin()) device = SoundDevice::open();
-    if (device) {
-        toneSamples.resize(bellToneFrames(device->sampleRate()));
-        synthesiseBellTone(toneSamples, device->sampleRate(), toneAmplitude);
-    }
+TonePlayer::TonePlayer(std::unique_ptr<SoundDevice> soundDevice) : device(std::move(soundDevice)) {
+    toneSamples.resize(bellToneFrames(device->sampleRate()));
+    synthesiseBellTone(toneSamples, device->sampleRate(), toneAmplitude);
     // The signals are the program thread's to handle, so the player starts with all blocked.
     sigset_t all;
     sigset_t previous;
@@ -48,18 +43,16 @@ TonePlayer::TonePlayer() {
         throw;
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    activePlayer.store(this);
 }
 
 TonePlayer::~TonePlayer() noexcept {
-    activePlayer.store(nullptr);
     {
         const std::lock_guard lock(mutex);
         stopping = true;
     }
     changed.notify_all();
     worker.join();
-    if (device) device->silence();
+    device->silence();
 }
 
 void TonePlayer::enqueue(double startSeconds) {
@@ -81,16 +74,11 @@ void TonePlayer::run() noexcept {
     for (;;) {
         changed.wait(lock, [this] { return count > 0 || stopping; });
         if (stopping) return;
-        const double startSeconds = pendingStarts[first];
         first = (first + 1) % pendingCapacity;
         --count;
         sounding = true;
         changed.notify_all();
-        if (device) {
-            playOnDevice(lock);
-        } else {
-            ringTerminalBell(lock, startSeconds);
-        }
+        playOnDevice(lock);
         sounding = count > 0;
         changed.notify_all();
     }
@@ -108,15 +96,6 @@ void TonePlayer::playOnDevice(std::unique_lock<std::mutex>& lock) noexcept {
     lock.unlock();
     device->finish();
     lock.lock();
-}
-
-void TonePlayer::ringTerminalBell(std::unique_lock<std::mutex>& lock,
-                                  double startSeconds) noexcept {
-    if (waitUntil(lock, startSeconds, false)) return;
-    lock.unlock();
-    writeTerminal(&bellByte, 1);
-    lock.lock();
-    waitUntil(lock, startSeconds + bellToneSeconds, false);
 }
 
 // Waits with the lock released until the time, or until the player stops, or (when asked)

@@ -15,16 +15,13 @@ namespace zelkpick {
 
 class SoundDevice;
 
-// Hands one bell tone to the player of the terminal session, to begin at the given time on the
-// monotonic clock (or when the tone before it ends). Does nothing without a session.
-void playBellTone(double startSeconds);
-
-// Plays bell tones in the background, in the order handed over, back to back: on the sound
-// device when one opens and the program is not run over a remote login, otherwise as the
-// terminal's bell at the moment each tone begins. While it lives, playBellTone reaches it.
+// Plays bell tones on the sound device in the background, in the order handed over, back to
+// back. Its thread drives the device alone and never writes to the terminal.
 class TonePlayer {
   public:
-    TonePlayer();
+    // A player of the default sound device, or nothing when none opens or the program runs over
+    // a remote login.
+    static std::unique_ptr<TonePlayer> open();
     // Stops at once: tones not yet heard are dropped.
     ~TonePlayer() noexcept;
     TonePlayer(const TonePlayer&) = delete;
@@ -35,9 +32,9 @@ class TonePlayer {
     void finish() noexcept;
 
   private:
+    explicit TonePlayer(std::unique_ptr<SoundDevice> soundDevice);
     void run() noexcept;
     void playOnDevice(std::unique_lock<std::mutex>& lock) noexcept;
-    void ringTerminalBell(std::unique_lock<std::mutex>& lock, double startSeconds) noexcept;
     bool waitUntil(std::unique_lock<std::mutex>& lock, double seconds, bool untilNextTone) noexcept;
 
     // More than the 33 tones that the bell's queue lets out ahead, for the device's latency.

@@ -1,14 +1,11 @@
 // Reads three numbers as number entry does and shows each value, then shows the codes of each
 // key polled, as the draw loop polls them, until q. Ends like the program: the break key and
 // q with status 0, a run-time error with its report and its number.
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
 #include "console/clock_random.h"
 #include "console/keyboard.h"
-#include "console/platform/attention.h"
-#include "console/platform/terminal_session.h"
+#include "console/platform/terminal.h"
 #include "console/screen.h"
 
 using namespace zelkpick;
@@ -17,34 +14,42 @@ namespace {
 
 constexpr std::uint32_t storeValueLocation = 2001;
 
-void readValues(ConsoleState& console, KeyboardState& keyboard) {
+Flow readValues(ConsoleState& console, KeyboardState& keyboard) {
     for (int i = 0; i < 3; ++i) {
-        const long double value = readNumber(console, keyboard, "    ");
+        long double value = 0;
+        if (stopped(readNumber(console, keyboard, "    ", value))) return Flow::stop;
         const auto whole = roundToInteger<std::int16_t>(keyboard, value);
-        checkPendingError(keyboard, storeValueLocation);
-        writeText(console, keyboard, "value");
-        writeNumber(console, keyboard, static_cast<double>(value));
-        writeText(console, keyboard, "whole");
-        writeNumber(console, keyboard, whole);
+        if (stopped(raisePendingError(keyboard, storeValueLocation)) ||
+            stopped(writeText(console, keyboard, "value")) ||
+            stopped(writeNumber(console, keyboard, static_cast<double>(value))) ||
+            stopped(writeText(console, keyboard, "whole")) ||
+            stopped(writeNumber(console, keyboard, whole))) {
+            return Flow::stop;
+        }
         newLine(console);
     }
+    return Flow::goOn;
 }
 
-// Like the draw loop, looks for a key only while the keyboard asks for attention.
-[[noreturn]] void showPolledKeys(ConsoleState& console, KeyboardState& keyboard) {
-    writeText(console, keyboard, "keys");
+// Like the draw loop, polls a key only when one waits, and looks every millisecond or so.
+Flow showPolledKeys(ConsoleState& console, KeyboardState& keyboard) {
+    if (stopped(writeText(console, keyboard, "keys"))) return Flow::stop;
     newLine(console);
     for (;;) {
-        if (platformAttention == 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!keyWaiting(keyboard)) {
+            pauseConsole(console, 0.001);
             continue;
         }
-        const Text key = pollKey(keyboard);
+        Text key;
+        if (stopped(pollKey(keyboard, key))) return Flow::stop;
         if (key.empty()) continue;
-        if (key == "q") endProgram();
-        writeText(console, keyboard, "key");
-        for (const char c : key)
-            writeNumber(console, keyboard, static_cast<std::uint8_t>(c));
+        if (key == "q") return endProgram(keyboard, StopReason::six);
+        if (stopped(writeText(console, keyboard, "key"))) return Flow::stop;
+        for (const char c : key) {
+            if (stopped(writeNumber(console, keyboard, static_cast<std::uint8_t>(c)))) {
+                return Flow::stop;
+            }
+        }
         newLine(console);
     }
 }
@@ -56,22 +61,18 @@ int main() {
         std::fprintf(stderr, "%s\n", problem->c_str());
         return 1;
     }
+    Terminal terminal;
     ConsoleState console;
+    console.terminal = &terminal;
     KeyboardState keyboard;
-    const KeyboardInput keyboardInput(keyboard);
-    TerminalSession session;
-    int status = 0;
-    try {
-        setColour(console, 7, 1);
+    keyboard.input = &terminal.keys();
+    if (!stopped(setColour(console, keyboard, 7, 1))) {
         clearScreen(console);
-        readValues(console, keyboard);
-        showPolledKeys(console, keyboard);
-    } catch (const ProgramEnd& end) {
-        status = end.exitStatus;
-    } catch (const RuntimeError& error) {
-        writeErrorReport(console, error);
-        status = error.number;
+        if (!stopped(readValues(console, keyboard))) {
+            static_cast<void>(showPolledKeys(console, keyboard));
+        }
     }
-    session.end({console.cursorRow, console.cursorColumn, true});
+    const int status = reportStop(console, keyboard.stop);
+    terminal.end({console.cursorRow, console.cursorColumn, true});
     return status;
 }

@@ -5,41 +5,43 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/platform/terminal_session.h"
-#include "console/platform/tick_clock.h"
+#include "console/platform/terminal.h"
 #include "console/screen.h"
 
 namespace {
 
 using namespace zelkpick;
 
+// Every value here is in range and no break is pressed, so nothing stops.
 void drawBox(ConsoleState& console, KeyboardState& keyboard) {
-    setColour(console, 7, 1);
+    static_cast<void>(setColour(console, keyboard, 7, 1));
     clearScreen(console);
-    locate(console, 5, 20);
-    writeText(console, keyboard, "\xC9" + std::string(38, '\xCD') + "\xBB");  // ╔═╗
+    static_cast<void>(locate(console, keyboard, 5, 20));
+    static_cast<void>(
+        writeText(console, keyboard, "\xC9" + std::string(38, '\xCD') + "\xBB"));  // ╔═╗
     for (std::int16_t row = 6; row <= 8; ++row) {
-        locate(console, row, 20);
-        writeText(console, keyboard, "\xBA");  // ║
-        locate(console, row, 59);
-        writeText(console, keyboard, "\xBA");
+        static_cast<void>(locate(console, keyboard, row, 20));
+        static_cast<void>(writeText(console, keyboard, "\xBA"));  // ║
+        static_cast<void>(locate(console, keyboard, row, 59));
+        static_cast<void>(writeText(console, keyboard, "\xBA"));
     }
-    locate(console, 9, 20);
-    writeText(console, keyboard, "\xC8" + std::string(38, '\xCD') + "\xBC");  // ╚═╝
-    locate(console, 6, 22);
-    setColour(console, 14, {});
-    writeText(console, keyboard, "Screen test");
-    locate(console, 7, 22);
-    setColour(console, 4, 3);
-    writeText(console, keyboard, "\x01\x03\x82\xB0\xE3");  // ☺♥é░π
-    setColour(console, 20, 7);
-    writeText(console, keyboard, "!");  // blinking red on light grey
-    setColour(console, 7, 1);
-    locate(console, 25, 1);
-    writeText(console, keyboard, "row 25");
-    writeText(console, keyboard, "\a");
-    locate(console, 12, 5);
-    writeText(console, keyboard, "end");
+    static_cast<void>(locate(console, keyboard, 9, 20));
+    static_cast<void>(
+        writeText(console, keyboard, "\xC8" + std::string(38, '\xCD') + "\xBC"));  // ╚═╝
+    static_cast<void>(locate(console, keyboard, 6, 22));
+    static_cast<void>(setColour(console, keyboard, 14, {}));
+    static_cast<void>(writeText(console, keyboard, "Screen test"));
+    static_cast<void>(locate(console, keyboard, 7, 22));
+    static_cast<void>(setColour(console, keyboard, 4, 3));
+    static_cast<void>(writeText(console, keyboard, "\x01\x03\x82\xB0\xE3"));  // ☺♥é░π
+    static_cast<void>(setColour(console, keyboard, 20, 7));
+    static_cast<void>(writeText(console, keyboard, "!"));  // blinking red on light grey
+    static_cast<void>(setColour(console, keyboard, 7, 1));
+    static_cast<void>(locate(console, keyboard, 25, 1));
+    static_cast<void>(writeText(console, keyboard, "row 25"));
+    static_cast<void>(writeText(console, keyboard, "\a"));
+    static_cast<void>(locate(console, keyboard, 12, 5));
+    static_cast<void>(writeText(console, keyboard, "end"));
 }
 
 }  // namespace
@@ -50,15 +52,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double waitSeconds = argc > 1 ? std::atof(argv[1]) : 1.0;
-    TerminalSession session;
+    Terminal terminal;
     ConsoleState console;
+    console.terminal = &terminal;
     KeyboardState keyboard;
     drawBox(console, keyboard);
-    // The keyboard's wait loops look for a redraw this way while the program waits.
-    for (double waited = 0; waited < waitSeconds; waited += 0.05) {
-        pauseSeconds(0.05);
-        redrawTerminalIfRequested();
-    }
-    session.end({console.cursorRow, console.cursorColumn, console.cursorShown});
+    // The terminal is redrawn while the program waits, when a resize or a continue asks.
+    pauseConsole(console, waitSeconds);
+    terminal.end({console.cursorRow, console.cursorColumn, console.cursorShown});
     return 0;
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-bool wellFormed(zelkpick::KeyCode key) {
+bool wellFormed(zelkpick::Key key) {
     using namespace zelkpick;
     constexpr std::array<std::uint8_t, 14> scanCodes = {
         scan::tab, scan::home, scan::up,       scan::pageUp, scan::left,      scan::right,
@@ -27,7 +27,7 @@ bool wellFormed(zelkpick::KeyCode key) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     zelkpick::KeyDecoder decoder;
     for (std::size_t i = 0; i < size; ++i) {
-        std::optional<zelkpick::KeyCode> key;
+        std::optional<zelkpick::Key> key;
         if (data[i] == 0xFF && i + 1 < size) {
             key = decoder.tick(data[++i]);
         } else {

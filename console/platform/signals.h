@@ -1,0 +1,34 @@
+#pragma once
+
+namespace zelkpick {
+
+// What the signal handlers note for the program's thread, which acts on it at its own moments.
+enum class SignalNote {
+    interrupt,  // Ctrl+C: the break key
+    resize,     // the terminal changed its size: draw it again
+    resume,     // continued after a stop: set the terminal up again and draw it again
+};
+
+// Every signal handler of the program, for as long as the object lives. Ctrl+C, a resize and a
+// continue only note the signal and wake the program's thread through a pipe. A stop (Ctrl+Z)
+// gives the terminal back until the program continues; the ending signals, among them those of
+// a crash, give it back and then end the program as the signal's default would. A signal that
+// whoever started the program ignores stays ignored, Ctrl+C excepted. The destructor puts the
+// previous handlers back.
+class SignalHandlers {
+  public:
+    SignalHandlers();
+    ~SignalHandlers() noexcept;
+    SignalHandlers(const SignalHandlers&) = delete;
+    SignalHandlers& operator=(const SignalHandlers&) = delete;
+};
+
+// Whether the signal was noted since the last call; clears the note.
+bool takeSignalNote(SignalNote note) noexcept;
+
+// A descriptor that becomes readable when a handler notes a signal, or -1 when none is
+// installed; drainSignalWake empties it.
+int signalWakeDescriptor() noexcept;
+void drainSignalWake() noexcept;
+
+}  // namespace zelkpick
