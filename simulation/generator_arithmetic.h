@@ -39,11 +39,17 @@ constexpr std::uint32_t jumpState(std::uint32_t state, std::uint64_t steps) {
     return jumped(state, generatorJump(steps));
 }
 
-// drawNumber in integers, for the state already stepped: 1 + floor(46 r) with r the top 31 bits
-// of the state over 2^31, that is 1 + floor(46 (state with bit 0 cleared) / 2^32). Exact, since
-// the product of 46 and a 31-bit fraction is exact in double precision.
+// A number of a pool of `pool` in integers, for the state already stepped: 1 + floor(pool r)
+// with r the top 31 bits of the state over 2^31, that is 1 + floor(pool (state with bit 0
+// cleared) / 2^32). Exact, since the product of a pool below 2^21 and a 31-bit fraction is exact
+// in double precision.
+constexpr int poolDrawNumber(std::uint32_t steppedState, std::uint32_t pool) {
+    return 1 + static_cast<int>((static_cast<std::uint64_t>(steppedState & ~1u) * pool) >> 32);
+}
+
+// drawNumber in integers: a number of the program's pool of 46.
 constexpr int integerDrawNumber(std::uint32_t steppedState) {
-    return 1 + static_cast<int>((static_cast<std::uint64_t>(steppedState & ~1u) * 46u) >> 32);
+    return poolDrawNumber(steppedState, 46u);
 }
 
 }  // namespace zelkpick

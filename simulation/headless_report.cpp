@@ -5,6 +5,7 @@
 
 #include "console/keyboard.h"
 #include "simulation/error_locations.h"
+#include "simulation/game_odds.h"
 #include "simulation/match_probability.h"
 #include "simulation/report_fit.h"
 #include "simulation/report_format.h"
@@ -13,16 +14,42 @@ namespace zelkpick {
 
 namespace {
 
-double runsPerSecond(const HeadlessResult& result) {
-    return result.seconds > 0 ? result.runs / result.seconds : 0.0;
+// Everything the text and the JSON say, worked out once.
+struct Figures {
+    GameOdds odds;
+    std::vector<double> expected;  // by tier
+    TierFit fit;
+    bool fitTested = false;  // one ticket: the tiers of a draw are one observation
+    MoneyFigures money;
+};
+
+Figures figuresOf(const GameResult& result, const TicketSet& tickets, const MoneyOptions& money) {
+    Figures figures;
+    figures.odds = gameOdds(tickets);
+    const double checks = static_cast<double>(result.tally.draws * tickets.count);
+    for (const double p : figures.odds.probability)
+        figures.expected.push_back(checks * p);
+    figures.fitTested = tickets.count == 1;
+    if (figures.fitTested) {
+        figures.fit =
+            fitTiers(figures.expected.data(), result.tally.tiers.data(), figures.expected.size());
+    }
+    figures.money = moneyFigures(money, tickets.count, result.tally.draws, result.tally.tiers);
+    return figures;
 }
 
-const char* stopName(DrawStop stop) {
-    return stop == DrawStop::six ? "six" : "draws";
+double drawsPerSecond(const GameResult& result) {
+    return result.seconds > 0 ? static_cast<double>(result.tally.draws) / result.seconds : 0.0;
 }
 
-std::string matchesLabel(int k) {
-    return std::to_string(k) + (k == 1 ? " match" : " matches");
+const char* stopName(const GameResult& result, const TicketSet& tickets) {
+    if (!result.tally.jackpot) return "draws";
+    return isProgramGame(tickets.game) ? "six" : "jackpot";
+}
+
+bool pastTheCycle(const GameResult& result, const TicketSet& tickets) {
+    if (isProgramGame(tickets.game)) return result.tally.draws > programDrawCycle;
+    return result.tally.fractions > (std::uint64_t{1} << 32);
 }
 
 // A whole number without decimals, any other with two.
@@ -40,38 +67,123 @@ std::string percentText(double probability) {
 }
 
 void addLine(std::string& out, const char* label, const std::string& value) {
-    char line[512];
+    char line[1024];
     std::snprintf(line, sizeof line, "%-18s %s\n", label, value.c_str());
     out += line;
 }
 
-void addMatchTable(std::string& out, const MatchOdds& odds, const MatchFit& fit) {
+std::string ticketsLine(const TicketSet& tickets) {
+    constexpr std::int64_t listed = 5;
+    std::string text = tickets.count == 1 ? "" : groupedNumber(tickets.count) + ": ";
+    for (std::int64_t t = 0; t < std::min(listed, tickets.count); ++t)
+        text += (t ? "  " : "") + ticketText(tickets, t);
+    if (tickets.count > listed) text += "  and " + groupedNumber(tickets.count - listed) + " more";
+    return text;
+}
+
+void addTierTable(std::string& out, const GameResult& result, const TicketSet& tickets,
+                  const Figures& figures) {
     char line[256];
-    std::snprintf(line, sizeof line, "%-10s %15s %18s %16s\n", "", "observed", "expected",
-                  "probability");
+    std::snprintf(line, sizeof line, "%-10s %15s %18s %16s %18s\n", "tier", "observed", "expected",
+                  "probability", "1 in");
     out += line;
-    for (int k = 0; k <= 6; ++k) {
-        std::snprintf(line, sizeof line, "%-10s %15s %18s %16.12f\n", matchesLabel(k).c_str(),
-                      groupedNumber(fit.observed[k]).c_str(),
-                      groupedDecimal(fit.expected[k], 2).c_str(), matchProbability(odds, k));
+    for (int tier = tierCount(tickets.game) - 1; tier >= 0; --tier) {
+        const auto t = static_cast<std::size_t>(tier);
+        const double p = figures.odds.probability[t];
+        std::snprintf(line, sizeof line, "%-10s %15s %18s %16.12f %18s\n",
+                      tierText(tickets.game, tier).c_str(),
+                      groupedNumber(result.tally.tiers[t]).c_str(),
+                      groupedDecimal(figures.expected[t], 2).c_str(), p,
+                      p > 0 ? groupedDecimal(1 / p, 2).c_str() : "never");
         out += line;
     }
 }
 
-void addFit(std::string& out, const MatchFit& fit) {
-    if (fit.degreesOfFreedom == 0) {
-        addLine(out, "chi-square", "not tested: fewer than two counts are expected 5 times");
+void addFit(std::string& out, const Figures& figures) {
+    if (!figures.fitTested) {
+        addLine(out, "chi-square",
+                "not tested: with several tickets the tiers of one draw are not independent");
         return;
     }
-    char value[256];
+    const TierFit& fit = figures.fit;
+    if (fit.degreesOfFreedom == 0) {
+        addLine(out, "chi-square", "not tested: fewer than two tiers are expected 5 times");
+        return;
+    }
+    char value[512];
     std::snprintf(value, sizeof value, "%.4f on %d degrees of freedom", fit.chiSquare,
                   fit.degreesOfFreedom);
     addLine(out, "chi-square", value);
-    std::snprintf(value, sizeof value, "%.4f", fit.pValue);
+    const char* verdict = fit.pValue >= 0.05    ? "so these draws fit the odds"
+                          : fit.pValue >= 0.001 ? "unusual, but one run in so many is"
+                                                : "so these draws do not fit the odds";
+    std::snprintf(value, sizeof value,
+                  "%.4f: fair draws stray this far from the odds in %s of runs, %s", fit.pValue,
+                  percentText(fit.pValue).c_str(), verdict);
     addLine(out, "p-value", value);
 }
 
-void addCycle(std::string& out, const CycleFacts& cycle) {
+void addJackpotOdds(std::string& out, const GameResult& result, std::int64_t drawsPerWeek,
+                    const Figures& figures) {
+    const std::int64_t draws = result.tally.draws;
+    if (figures.odds.jackpot && *figures.odds.jackpot > 0) {
+        const double p = *figures.odds.jackpot;
+        addLine(out, "mean wait", meanText(1 / p) + " draws to a jackpot");
+        const double within = -std::expm1(static_cast<double>(draws) * std::log1p(-p));
+        addLine(out, "jackpot this soon",
+                percentText(within) + " of runs have a jackpot within " + groupedNumber(draws) +
+                    (draws == 1 ? " draw" : " draws"));
+    }
+    addLine(out, "years of play", playTimeText(draws, drawsPerWeek));
+}
+
+void addMoney(std::string& out, const GameResult& result, const TicketSet& tickets,
+              const MoneyOptions& money, const Figures& figures) {
+    const auto amount = [](const std::optional<std::int64_t>& cents) {
+        return cents ? centsText(*cents) : std::string("more than 64 bits of cents hold");
+    };
+    const MoneyFigures& m = figures.money;
+    if (money.priceCents) {
+        addLine(out, "price", centsText(*money.priceCents) + " a ticket, a draw");
+        addLine(out, "spent", amount(m.spent));
+    }
+    addLine(out, "won", amount(m.won));
+    for (int tier = tierCount(tickets.game) - 1; tier >= 0; --tier) {
+        const auto t = static_cast<std::size_t>(tier);
+        if (t >= money.prizeCents.size() || money.prizeCents[t] == 0) continue;
+        addLine(out, ("  tier " + tierText(tickets.game, tier)).c_str(),
+                groupedNumber(result.tally.tiers[t]) + " x " + centsText(money.prizeCents[t]) +
+                    " = " + amount(m.wonByTier[t]));
+    }
+    double expectedCents = 0;
+    for (std::size_t t = 0; t < money.prizeCents.size(); ++t)
+        expectedCents += figures.odds.probability[t] * static_cast<double>(money.prizeCents[t]);
+    const double checks = static_cast<double>(result.tally.draws * tickets.count);
+    if (m.won && checks > 0) {
+        addLine(out, "won per ticket",
+                groupedDecimal(static_cast<double>(*m.won) / checks / 100, 4) +
+                    " a draw; the odds give " + groupedDecimal(expectedCents / 100, 4));
+    }
+    if (!money.priceCents) return;
+    addLine(out, "net", amount(m.net));
+    if (m.won && m.spent && *m.spent > 0) {
+        addLine(out, "return",
+                groupedDecimal(static_cast<double>(*m.won) / static_cast<double>(*m.spent), 4) +
+                    " per 1.00 spent; the odds give " +
+                    groupedDecimal(expectedCents / static_cast<double>(*money.priceCents), 4));
+    }
+    char rate[64];
+    std::snprintf(rate, sizeof rate, "%.2f%%", static_cast<double>(money.interestHundredths) / 100);
+    addLine(out, "savings",
+            amount(m.savings) + ": the same payments saved at " + rate + " a year, " +
+                std::to_string(money.drawsPerWeek) + " draws a week");
+}
+
+void addCycle(std::string& out, const GameResult& result, const CycleFacts& cycle) {
+    char state[128];
+    std::snprintf(state, sizeof state, "%08X, the state the seed gives, where the walk starts",
+                  result.state);
+    addLine(out, "generator state", state);
     addLine(out, "draw cycle",
             groupedNumber(cycle.length) + " draws from " + groupedNumber(cycle.fractions) +
                 " generator states");
@@ -92,6 +204,10 @@ std::string jsonNumber(double value) {
     return text;
 }
 
+std::string jsonCents(const std::optional<std::int64_t>& cents) {
+    return cents ? std::to_string(*cents) : "null";
+}
+
 template <class Values>
 std::string jsonArray(const Values& values) {
     std::string out = "[";
@@ -109,80 +225,161 @@ std::string jsonCycle(const CycleFacts& cycle) {
            ",\"fractions\":" + std::to_string(cycle.fractions) + "}";
 }
 
-}  // namespace
-
-std::string headlessText(const HeadlessResult& result, const std::optional<CycleFacts>& cycle) {
-    const MatchOdds odds = matchOdds(result.picks);
-    const MatchFit fit = fitMatches(odds, result.runs, result.tally);
-    std::string out;
-    char line[256];
-    std::snprintf(line, sizeof line, "%-18s %.17g\n%-18s %08X\n\n", "seed", result.seed,
-                  "generator state", result.state);
-    out += line;
-    addMatchTable(out, odds, fit);
-    addFit(out, fit);
-    std::snprintf(line, sizeof line, "\n%-18s %d\n%-18s %.0f\n%-18s %.6f\n%-18s %s\n", "draws",
-                  result.runs, "draws per second", runsPerSecond(result), "seconds", result.seconds,
-                  "stopped by", stopName(result.stop));
-    out += line;
-    addLine(out, "mean draws to six", meanText(meanDrawsToSix(odds)));
-    addLine(out, "six this soon",
-            percentText(sixWithin(odds, result.runs)) + " of runs have a six within " +
-                groupedNumber(result.runs) + (result.runs == 1 ? " draw" : " draws"));
-    addLine(out, "years of play", playTimeText(result.runs));
-    if (cycle) addCycle(out, *cycle);
-    return out;
+std::string jsonFit(const Figures& figures) {
+    const bool tested = figures.fitTested && figures.fit.degreesOfFreedom > 0;
+    return ",\"chiSquare\":" + (tested ? jsonNumber(figures.fit.chiSquare) : "null") +
+           ",\"degreesOfFreedom\":" + std::to_string(tested ? figures.fit.degreesOfFreedom : 0) +
+           ",\"pValue\":" + (tested ? jsonNumber(figures.fit.pValue) : "null");
 }
 
-std::string headlessJson(const HeadlessResult& result, const std::optional<CycleFacts>& cycle) {
+// The fields of the program's game with one ticket, as the headless run has always given them.
+std::string programFields(const GameResult& result, const TicketSet& tickets,
+                          const Figures& figures, const std::optional<CycleFacts>& cycle) {
     std::string out = "{\"picks\":[";
-    for (std::size_t i = 0; i < result.picks.size(); ++i) {
-        out += (i ? "," : "") + std::to_string(result.picks[i]);
-    }
+    for (int i = 0; i < 6; ++i)
+        out += (i ? "," : "") + std::to_string(tickets.ticket(0)[i]);
     char number[64];
     std::snprintf(number, sizeof number, "%.17g", result.seed);
     out += "],\"seed\":" + std::string(number) + ",\"state\":" + std::to_string(result.state) +
-           ",\"runs\":" + std::to_string(result.runs) + ",\"tally\":[";
-    for (int k = 1; k <= 6; ++k)
-        out += (k > 1 ? "," : "") + std::to_string(result.tally[k]);
+           ",\"runs\":" + std::to_string(result.tally.draws) + ",\"tally\":[";
+    for (std::size_t k = 1; k <= 6; ++k)
+        out += (k > 1 ? "," : "") + std::to_string(result.tally.tiers[k]);
     std::snprintf(number, sizeof number, "%.6g", result.seconds);
     out += "],\"seconds\":" + std::string(number);
-    std::snprintf(number, sizeof number, "%.0f", runsPerSecond(result));
-    out +=
-        ",\"runsPerSecond\":" + std::string(number) + ",\"stop\":\"" + stopName(result.stop) + "\"";
-
-    // The odds and the fit; arrays run over the match counts 0 to 6.
-    const MatchOdds odds = matchOdds(result.picks);
-    const MatchFit fit = fitMatches(odds, result.runs, result.tally);
-    std::array<double, 7> probability{};
-    for (int k = 0; k <= 6; ++k)
-        probability[k] = matchProbability(odds, k);
-    const bool tested = fit.degreesOfFreedom > 0;
-    out += ",\"expected\":" + jsonArray(fit.expected) +
-           ",\"probability\":" + jsonArray(probability) +
-           ",\"chiSquare\":" + (tested ? jsonNumber(fit.chiSquare) : "null") +
-           ",\"degreesOfFreedom\":" + std::to_string(fit.degreesOfFreedom) +
-           ",\"pValue\":" + (tested ? jsonNumber(fit.pValue) : "null") +
+    std::snprintf(number, sizeof number, "%.0f", drawsPerSecond(result));
+    out += ",\"runsPerSecond\":" + std::string(number) + ",\"stop\":\"" +
+           stopName(result, tickets) + "\"";
+    const MatchOdds odds =
+        matchOdds({tickets.ticket(0)[0], tickets.ticket(0)[1], tickets.ticket(0)[2],
+                   tickets.ticket(0)[3], tickets.ticket(0)[4], tickets.ticket(0)[5]});
+    out += ",\"expected\":" + jsonArray(figures.expected) +
+           ",\"probability\":" + jsonArray(figures.odds.probability) + jsonFit(figures) +
            ",\"meanDrawsToSix\":" + jsonNumber(meanDrawsToSix(odds)) +
-           ",\"sixWithin\":" + jsonNumber(sixWithin(odds, result.runs)) +
-           ",\"years\":" + jsonNumber(yearsOfPlay(result.runs));
+           ",\"sixWithin\":" + jsonNumber(sixWithin(odds, result.tally.draws)) +
+           ",\"years\":" + jsonNumber(yearsOfPlay(result.tally.draws));
     if (cycle) out += ",\"cycle\":" + jsonCycle(*cycle);
+    return out;
+}
+
+std::string jsonTiers(const GameResult& result, const TicketSet& tickets, const Figures& figures,
+                      const MoneyOptions& money) {
+    std::string out = "[";
+    for (int tier = tierCount(tickets.game) - 1; tier >= 0; --tier) {
+        const auto t = static_cast<std::size_t>(tier);
+        const std::int64_t prize = t < money.prizeCents.size() ? money.prizeCents[t] : 0;
+        out += std::string(out.size() > 1 ? "," : "") +
+               "{\"main\":" + std::to_string(tierMain(tickets.game, tier)) +
+               ",\"extra\":" + std::to_string(tierExtra(tickets.game, tier)) +
+               ",\"count\":" + std::to_string(result.tally.tiers[t]) +
+               ",\"expected\":" + jsonNumber(figures.expected[t]) +
+               ",\"probability\":" + jsonNumber(figures.odds.probability[t]) +
+               ",\"prize\":" + std::to_string(prize) + "}";
+    }
+    return out + "]";
+}
+
+}  // namespace
+
+std::string headlessText(const GameResult& result, const TicketSet& tickets,
+                         const ReportOptions& options, const std::optional<CycleFacts>& cycle) {
+    const Figures figures = figuresOf(result, tickets, options.money);
+    std::string out;
+    addLine(out, "game", gameWords(tickets.game));
+    addLine(out, tickets.count == 1 ? "ticket" : "tickets", ticketsLine(tickets));
+    char seed[64];
+    std::snprintf(seed, sizeof seed, "%.17g", result.seed);
+    addLine(out, "seed", seed);
+    out += "\n";
+    addTierTable(out, result, tickets, figures);
+    addFit(out, figures);
+    out += "\n";
+    addLine(out, "draws", groupedNumber(result.tally.draws));
+    addLine(out, "draws per second", groupedDecimal(drawsPerSecond(result), 0));
+    char seconds[64];
+    std::snprintf(seconds, sizeof seconds, "%.6f", result.seconds);
+    addLine(out, "seconds", seconds);
+    addLine(
+        out, "stopped by",
+        result.tally.jackpot ? "a jackpot: a ticket matched every number" : "the --draws count");
+    addJackpotOdds(out, result, options.money.drawsPerWeek, figures);
+    if (pastTheCycle(result, tickets)) {
+        addLine(out, "note",
+                isProgramGame(tickets.game)
+                    ? "more draws than the generator's draw cycle of 675,880,434: the draws repeat"
+                    : "more fractions than the generator's 4,294,967,296 states: the draws repeat");
+    }
+    if (options.money.priceCents || !options.money.prizeCents.empty()) {
+        out += "\n";
+        addMoney(out, result, tickets, options.money, figures);
+    }
+    if (cycle) {
+        out += "\n";
+        addCycle(out, result, *cycle);
+    }
+    return out;
+}
+
+std::string headlessJson(const GameResult& result, const TicketSet& tickets,
+                         const ReportOptions& options, const std::optional<CycleFacts>& cycle) {
+    const Figures figures = figuresOf(result, tickets, options.money);
+    const bool program = isProgramGame(tickets.game) && tickets.count == 1;
+    std::string out;
+    if (program) {
+        out = programFields(result, tickets, figures, cycle) + ",";
+    } else {
+        char seed[64];
+        std::snprintf(seed, sizeof seed, "%.17g", result.seed);
+        out = "{\"seed\":" + std::string(seed) + ",\"state\":" + std::to_string(result.state) + ",";
+    }
+    out += "\"game\":\"" + gameText(tickets.game) +
+           "\",\"tickets\":" + std::to_string(tickets.count) +
+           ",\"draws\":" + std::to_string(result.tally.draws);
+    char number[64];
+    if (!program) {
+        std::snprintf(number, sizeof number, "%.6g", result.seconds);
+        out += ",\"seconds\":" + std::string(number) + ",\"stop\":\"" + stopName(result, tickets) +
+               "\"";
+    }
+    std::snprintf(number, sizeof number, "%.0f", drawsPerSecond(result));
+    out += ",\"drawsPerSecond\":" + std::string(number) +
+           ",\"tiers\":" + jsonTiers(result, tickets, figures, options.money);
+    if (!program) {
+        const auto& jackpot = figures.odds.jackpot;
+        out += jsonFit(figures) + ",\"meanDrawsToJackpot\":" +
+               (jackpot && *jackpot > 0 ? jsonNumber(1 / *jackpot) : "null") + ",\"years\":" +
+               jsonNumber(yearsOfPlay(result.tally.draws, options.money.drawsPerWeek));
+    }
+    out += ",\"pastDrawCycle\":" + std::string(pastTheCycle(result, tickets) ? "true" : "false");
+    if (!options.money.prizeCents.empty() || options.money.priceCents)
+        out += ",\"wonCents\":" + jsonCents(figures.money.won);
+    if (options.money.priceCents) {
+        out += ",\"spentCents\":" + jsonCents(figures.money.spent) +
+               ",\"netCents\":" + jsonCents(figures.money.net) +
+               ",\"savingsCents\":" + jsonCents(figures.money.savings);
+    }
     return out + "}";
 }
 
-std::string headlessReport(const HeadlessResult& result, const ReportOptions& options) {
+std::string headlessReport(const GameResult& result, const TicketSet& tickets,
+                           const ReportOptions& options) {
     std::optional<CycleFacts> cycle;
-    if (options.cycle) cycle = walkDrawCycle(result.picks, result.state, options.threads);
-    return options.json ? headlessJson(result, cycle) + "\n" : headlessText(result, cycle);
+    if (options.cycle) {
+        std::array<std::int16_t, 6> picks{};
+        for (std::size_t i = 0; i < picks.size(); ++i)
+            picks[i] = tickets.ticket(0)[i];
+        cycle = walkDrawCycle(picks, result.state, options.threads);
+    }
+    return options.json ? headlessJson(result, tickets, options, cycle) + "\n"
+                        : headlessText(result, tickets, options, cycle);
 }
 
-int writeHeadlessOutcome(const HeadlessResult& result, const ReportOptions& options,
-                         std::ostream& out, std::ostream& err) {
-    if (result.stop == DrawStop::countFull) {
+int writeHeadlessOutcome(const GameResult& result, const TicketSet& tickets,
+                         const ReportOptions& options, std::ostream& out, std::ostream& err) {
+    if (result.countFull) {
         err << errorReport(errorOverflow, location::countRun) << '\n';
         return errorOverflow;
     }
-    out << headlessReport(result, options);
+    out << headlessReport(result, tickets, options);
     return 0;
 }
 

@@ -5,29 +5,38 @@
 #include <string>
 
 #include "simulation/draw_cycle.h"
-#include "simulation/headless.h"
+#include "simulation/game_run.h"
+#include "simulation/money.h"
+#include "simulation/tickets.h"
 
 namespace zelkpick {
 
 struct ReportOptions {
     bool json = false;
-    bool cycle = false;    // also walk the generator's draw cycle for the picks
+    bool cycle = false;    // also walk the generator's draw cycle (the program's game, one ticket)
     unsigned threads = 0;  // walkers of the cycle; 0: one per core
+    MoneyOptions money;
 };
 
-// What the headless run prints: plain lines, or one JSON line. Beside the figures of the run
-// it gives the odds of each match count, how well the draws fit them, and with options.cycle
-// the facts of the generator's draw cycle for the picks.
-std::string headlessReport(const HeadlessResult& result, const ReportOptions& options);
+// What the headless run prints: plain lines, or one JSON line. Beside the figures of the run it
+// gives each tier's odds, how well the draws fit them, the money, and with options.cycle the
+// facts of the generator's draw cycle for the picks.
+std::string headlessReport(const GameResult& result, const TicketSet& tickets,
+                           const ReportOptions& options);
 
 // What the headless command ends with: the report on `out` and status 0; after a run that filled
 // runCount before a six, as the interactive program, error 6's report on `err` and status 6.
-int writeHeadlessOutcome(const HeadlessResult& result, const ReportOptions& options,
-                         std::ostream& out, std::ostream& err);
+int writeHeadlessOutcome(const GameResult& result, const TicketSet& tickets,
+                         const ReportOptions& options, std::ostream& out, std::ostream& err);
 
-std::string headlessText(const HeadlessResult& result,
+std::string headlessText(const GameResult& result, const TicketSet& tickets,
+                         const ReportOptions& options = {},
                          const std::optional<CycleFacts>& cycle = std::nullopt);
-std::string headlessJson(const HeadlessResult& result,
+std::string headlessJson(const GameResult& result, const TicketSet& tickets,
+                         const ReportOptions& options = {},
                          const std::optional<CycleFacts>& cycle = std::nullopt);
+
+// The program generator's one draw cycle for the program's game: after it the draws repeat.
+inline constexpr std::int64_t programDrawCycle = 675'880'434;
 
 }  // namespace zelkpick

@@ -7,8 +7,7 @@
 
 #include "console/keyboard.h"
 #include "console/platform/terminal.h"
-#include "simulation/headless.h"
-#include "simulation/headless_report.h"
+#include "simulation/headless_options.h"
 #include "simulation/program.h"
 
 using namespace zelkpick;
@@ -41,16 +40,20 @@ int runInteractive(const ProgramOptions& options) {
     }
 }
 
-int runHeadlessCommand(const std::string& picksText, const HeadlessOptions& options,
-                       const ReportOptions& report) {
-    const PicksParse parsed = parsePicks(picksText);
-    if (!parsed.picks) {
-        std::fprintf(stderr, "zelkpick: --picks: %s\n", parsed.error.c_str());
+int runHeadlessCommand(const HeadlessArguments& arguments, const GameRunOptions& options,
+                       ReportOptions report) {
+    HeadlessPlanParse parsed = planHeadless(arguments);
+    if (!parsed.plan) {
+        std::fprintf(stderr, "zelkpick: %s\n", parsed.error.c_str());
         return 2;
     }
-    HeadlessOptions run = options;
-    run.picks = *parsed.picks;
-    return writeHeadlessOutcome(runHeadless(run), report, std::cout, std::cerr);
+    HeadlessPlan& plan = *parsed.plan;
+    plan.run.threads = options.threads;
+    plan.run.engine = options.engine;
+    plan.report.json = report.json;
+    plan.report.threads = report.threads;
+    return writeHeadlessOutcome(runGame(plan.tickets, plan.run), plan.tickets, plan.report,
+                                std::cout, std::cerr);
 }
 
 }  // namespace
@@ -61,30 +64,52 @@ int main(int argc, char** argv) {
         "46 until a draw matches all six. Press D to update the screen, Ctrl+C to stop.",
         "zelkpick"};
     app.set_version_flag("--version", "zelkpick " ZELKPICK_VERSION);
-    std::string picksText;
     ProgramOptions program;
-    HeadlessOptions headless;
-    headless.threads = std::max(1u, std::thread::hardware_concurrency());
+    HeadlessArguments headless;
+    GameRunOptions run;
+    run.threads = std::max(1u, std::thread::hardware_concurrency());
     ReportOptions report;
-    app.add_option("--seed", program.seed,
+    app.add_option("--seed", headless.seed,
                    "Seed the generator with this real instead of the time of day");
     std::string engineName = "fast";
     app.add_option("--engine", engineName, "Draw engine: fast (the default) or literal")
         ->check(CLI::IsMember({"fast", "literal"}));
-    auto* picksOption = app.add_option("--picks", picksText,
-                                       "Run headless with these six picks, e.g. 5,12,33,7,41,2");
-    app.add_option("--draws", headless.draws,
-                   "Headless: make exactly N draws, not stopping at a six")
-        ->check(CLI::Range(1, 2147483647))
-        ->needs(picksOption);
-    app.add_option("--threads", headless.threads,
-                   "Headless: draw threads (default: the number of cores)")
-        ->check(CLI::Range(1u, 1024u))
-        ->needs(picksOption);
-    app.add_flag("--json", report.json, "Headless: print the result as one JSON line")
-        ->needs(picksOption);
-    app.add_flag("--cycle", report.cycle, "Headless: also walk the generator's whole draw cycle")
-        ->needs(picksOption);
+    // Any of these runs headless: no screen, the draws and a report.
+    auto* picksOption = app.add_option("--picks", headless.picks,
+                                       "Run headless with this ticket, e.g. 5,12,33,7,41,2 or "
+                                       "3,11,19,27,35+7; once for each ticket")
+                            ->expected(1)
+                            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    auto* ticketsOption =
+        app.add_option("--tickets", headless.ticketsFile, "Headless: one ticket a line of FILE");
+    auto* quickOption = app.add_option("--quick-picks", headless.quickPicks,
+                                       "Headless: add N tickets chosen at random from the seed");
+    std::vector<CLI::Option*> needTickets;
+    needTickets.push_back(app.add_option("--game", headless.game,
+                                         "Headless: the game K/N or K/N+E/M (default 6/46)"));
+    needTickets.push_back(app.add_option("--draws", headless.draws,
+                                         "Headless: make exactly N draws (3e9 allowed), not "
+                                         "stopping at a jackpot"));
+    needTickets.push_back(app.add_option("--threads", run.threads,
+                                         "Headless: draw threads (default: the number of cores)")
+                              ->check(CLI::Range(1u, 1024u)));
+    needTickets.push_back(
+        app.add_flag("--json", report.json, "Headless: print the result as one JSON line"));
+    needTickets.push_back(app.add_flag("--cycle", headless.cycle,
+                                       "Headless: also walk the generator's whole draw cycle"));
+    needTickets.push_back(
+        app.add_option("--price", headless.price, "Headless: the price of a ticket for a draw"));
+    needTickets.push_back(app.add_option("--prize", headless.prizes,
+                                         "Headless: what a tier pays, e.g. 6=1000000 or 5+1=250; "
+                                         "once for each tier")
+                              ->expected(1)
+                              ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll));
+    needTickets.push_back(app.add_option("--draws-per-week", headless.drawsPerWeek,
+                                         "Headless: draws a week, for the years and the savings "
+                                         "(default 2)"));
+    needTickets.push_back(app.add_option("--interest", headless.interest,
+                                         "Headless: the savings rate in percent a year (default "
+                                         "0)"));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -94,10 +119,26 @@ int main(int argc, char** argv) {
         return status == 0 ? 0 : 2;
     }
     program.engine = engineName == "literal" ? DrawEngine::literal : DrawEngine::fast;
+    run.engine = program.engine;
 
-    if (picksOption->count() == 0) return runInteractive(program);
-    headless.seed = program.seed;
-    headless.engine = program.engine;
-    report.threads = headless.threads;
-    return runHeadlessCommand(picksText, headless, report);
+    const bool headlessRun =
+        picksOption->count() + ticketsOption->count() + quickOption->count() > 0;
+    if (!headlessRun) {
+        for (const CLI::Option* option : needTickets) {
+            if (option->count() > 0) {
+                std::fprintf(stderr, "zelkpick: %s needs --picks, --tickets or --quick-picks\n",
+                             option->get_name().c_str());
+                return 2;
+            }
+        }
+        const OptionValue<double> seed = parseSeedOption(headless.seed);
+        if (!seed.error.empty()) {
+            std::fprintf(stderr, "zelkpick: %s\n", seed.error.c_str());
+            return 2;
+        }
+        program.seed = seed.value;
+        return runInteractive(program);
+    }
+    report.threads = run.threads;
+    return runHeadlessCommand(headless, run, report);
 }

@@ -35,15 +35,19 @@ std::string groupedDecimal(double value, int decimals) {
     return groupDigits(text);
 }
 
-double yearsOfPlay(std::int64_t draws) {
-    return static_cast<double>(draws) / static_cast<double>(drawsPerYear);
+double yearsOfPlay(std::int64_t draws, std::int64_t drawsPerWeek) {
+    return static_cast<double>(draws) / static_cast<double>(52 * drawsPerWeek);
 }
 
-std::string playTimeText(std::int64_t draws) {
-    const std::int64_t years = draws / drawsPerYear;
+std::string playTimeText(std::int64_t draws, std::int64_t drawsPerWeek) {
+    const std::int64_t years = draws / (52 * drawsPerWeek);
     const std::string span =
-        years >= 1 ? counted(years, "year", "years") : counted((draws + 1) / 2, "week", "weeks");
-    return counted(draws, "draw", "draws") + ": " + span + " of two draws a week";
+        years >= 1 ? counted(years, "year", "years")
+                   : counted((draws + drawsPerWeek - 1) / drawsPerWeek, "week", "weeks");
+    const std::string pace = drawsPerWeek == 2   ? "two draws a week"
+                             : drawsPerWeek == 1 ? "one draw a week"
+                                                 : groupedNumber(drawsPerWeek) + " draws a week";
+    return counted(draws, "draw", "draws") + ": " + span + " of " + pace;
 }
 
 }  // namespace zelkpick

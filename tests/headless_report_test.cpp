@@ -68,17 +68,24 @@ TEST(ReportFormat, GroupsThousandsAndCountsYearsOfPlay) {
         EXPECT_EQ(playTimeText(p.draws), p.text);
 }
 
-HeadlessResult runToASix() {
+TicketSet ticket(const char* picks, const char* game = "6/46") {
+    TicketSet tickets;
+    tickets.game = *parseGame(game).game;
+    EXPECT_EQ(addTicket(tickets, picks), "");
+    return tickets;
+}
+
+GameResult runToASix() {
     HeadlessResult result;
     result.picks = {5, 12, 33, 7, 41, 2};
     result.runs = 928352;
     result.tally = {0, 391555, 135552, 19409, 1183, 33, 1};
     result.seconds = 0.1;
-    return result;
+    return gameResultOf(result);
 }
 
 TEST(HeadlessJson, KeepsTheRunsFieldsFirstAndAddsTheFiguresOnOneLine) {
-    const std::string json = headlessJson(runToASix());
+    const std::string json = headlessJson(runToASix(), ticket("5,12,33,7,41,2"));
     const std::string start =
         "{\"picks\":[5,12,33,7,41,2],\"seed\":0,\"state\":0,\"runs\":928352,"
         "\"tally\":[391555,135552,19409,1183,33,1],\"seconds\":0.1,\"runsPerSecond\":9283520,"
@@ -96,34 +103,39 @@ TEST(HeadlessJson, KeepsTheRunsFieldsFirstAndAddsTheFiguresOnOneLine) {
     }
     EXPECT_EQ(json.find("\"cycle\""), std::string::npos);
 
-    HeadlessResult shortRun = runToASix();
-    shortRun.runs = 3;
-    shortRun.tally = {0, 1, 0, 0, 0, 0, 0};
+    GameResult shortRun = runToASix();
+    shortRun.tally.draws = 3;
+    shortRun.tally.tiers = {2, 1, 0, 0, 0, 0, 0};
     CycleFacts cycle{675880434, 1ull << 32, 76, 41714989};
-    const std::string withCycle = headlessJson(shortRun, cycle);
+    const std::string withCycle = headlessJson(shortRun, ticket("5,12,33,7,41,2"), {}, cycle);
     EXPECT_NE(withCycle.find("\"chiSquare\":null,\"degreesOfFreedom\":0,\"pValue\":null"),
               std::string::npos);
     EXPECT_NE(withCycle.find(",\"cycle\":{\"length\":675880434,\"sixes\":76,\"meanWait\":"
                              "8893163.6052631587,\"longestWait\":41714989,"
-                             "\"fractions\":4294967296}}"),
+                             "\"fractions\":4294967296},\"game\":\"6/46\",\"tickets\":1,"),
               std::string::npos)
         << withCycle;
     cycle.sixes = 0;
-    EXPECT_NE(headlessJson(shortRun, cycle).find("\"meanWait\":null,\"longestWait\":null"),
+    EXPECT_NE(headlessJson(shortRun, ticket("5,12,33,7,41,2"), {}, cycle)
+                  .find("\"meanWait\":null,\"longestWait\":null"),
               std::string::npos);
 }
 
 TEST(HeadlessText, ShowsTheTableTheFitAndTheYears) {
-    const std::string text =
-        headlessText(runToASix(), CycleFacts{675880434, 1ull << 32, 76, 41714989});
+    const std::string text = headlessText(runToASix(), ticket("5,12,33,7,41,2"), {},
+                                          CycleFacts{675880434, 1ull << 32, 76, 41714989});
     for (const char* line :
-         {"                  observed           expected      probability\n",
-          "0 matches          380,619         380,424.53   0.409784794603\n",
-          "6 matches                1               0.10   0.000000106760\n",
-          "chi-square         6.6088 on 5 degrees of freedom\n", "p-value            0.2514\n",
-          "mean draws to six  9,366,819\n",
-          "six this soon      9.44% of runs have a six within 928,352 draws\n",
+         {"tier              observed           expected      probability               1 in\n",
+          "0                  380,619         380,424.53   0.409784794603               2.44\n",
+          "6                        1               0.10   0.000000106760       9,366,819.00\n",
+          "chi-square         6.6088 on 5 degrees of freedom\n",
+          "p-value            0.2514: fair draws stray this far from the odds in 25.14% of runs, "
+          "so "
+          "these draws fit the odds\n",
+          "draws              928,352\n", "mean wait          9,366,819 draws to a jackpot\n",
+          "jackpot this soon  9.44% of runs have a jackpot within 928,352 draws\n",
           "years of play      928,352 draws: 8,926 years of two draws a week\n",
+          "generator state    00000000, the state the seed gives, where the walk starts\n",
           "draw cycle         675,880,434 draws from 4,294,967,296 generator states\n",
           "sixes in cycle     76\n", "mean wait          8,893,163.61 draws between sixes\n",
           "longest wait       41,714,989 draws: the longest run these picks allow\n"}) {
@@ -143,12 +155,14 @@ TEST(HeadlessOutcome, AFullCountEndsInError6sReportAndStatus) {
         {DrawStop::countFull, 6, "Error 6  at pgm-ctr: 1002\n"},
     };
     for (const Case& c : cases) {
-        HeadlessResult result;
-        result.picks = {5, 12, 33, 7, 41, 2};
-        result.runs = c.stop == DrawStop::countFull ? 2147483647 : 1000;
-        result.stop = c.stop;
+        HeadlessResult run;
+        run.picks = {5, 12, 33, 7, 41, 2};
+        run.runs = c.stop == DrawStop::countFull ? 2147483647 : 1000;
+        run.stop = c.stop;
+        TicketSet tickets;
+        ASSERT_EQ(addTicket(tickets, "5,12,33,7,41,2"), "");
         std::ostringstream out, err;
-        EXPECT_EQ(writeHeadlessOutcome(result, {}, out, err), c.status);
+        EXPECT_EQ(writeHeadlessOutcome(gameResultOf(run), tickets, {}, out, err), c.status);
         EXPECT_EQ(err.str(), c.error);
         EXPECT_EQ(out.str().empty(), c.status != 0) << "the figures only after a run that ended";
     }

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "simulation/game_run.h"
+#include "simulation/headless_report.h"
+#include "simulation/option_values.h"
+#include "simulation/tickets.h"
+
+namespace zelkpick {
+
+// The headless options as typed, each absent or empty when not given.
+struct HeadlessArguments {
+    std::optional<std::string> seed;
+    std::optional<std::string> game;
+    std::vector<std::string> picks;
+    std::optional<std::string> ticketsFile;
+    std::optional<std::string> quickPicks;
+    std::optional<std::string> draws;
+    std::optional<std::string> price;
+    std::vector<std::string> prizes;
+    std::optional<std::string> drawsPerWeek;
+    std::optional<std::string> interest;
+    bool cycle = false;
+};
+
+// Everything a headless run needs, read and checked.
+struct HeadlessPlan {
+    TicketSet tickets;
+    GameRunOptions run;
+    ReportOptions report;
+};
+
+// The plan, or a message naming the option and what is wrong with it ("--game: ...").
+struct HeadlessPlanParse {
+    std::optional<HeadlessPlan> plan;
+    std::string error;
+};
+HeadlessPlanParse planHeadless(const HeadlessArguments& arguments);
+
+// The seed the interactive run takes: absent, or a finite real.
+OptionValue<double> parseSeedOption(const std::optional<std::string>& text);
+
+}  // namespace zelkpick

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Headless games, tickets and money as a user scripts them: refused inputs end with status 2, a
+# message on stderr naming the option and nothing on stdout; accepted ones give exact figures.
+set -euo pipefail
+zelkpick=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+printf '# two tickets\n3,11,19,27,35+7,9\n\n1,2,3,4,5+1,2   # the second\n' >"$work/good.txt"
+printf '1,2,3,4,5+1,2\n1,2,3,4+1,2\n' >"$work/bad.txt"
+
+# Each row: the arguments, and what the message must say.
+refused=(
+    "--game 6/100 --picks 1,2,3,4,5,6|--game: \"6/100\""
+    "--game 0/46 --picks 1|--game: \"0/46\""
+    "--game 5/50+2/100 --picks 1,2,3,4,5+1,2|--game: \"5/50+2/100\""
+    "--game six --picks 1|--game: \"six\" is not of the form"
+    "--game 6/49 --picks 1,2,3,4,5|--picks: 6 numbers from 1 to 49 are needed"
+    "--game 6/49 --picks 1,2,3,4,5,50|--picks: \"50\" is not a whole number from 1 to 49"
+    "--game 6/49 --picks 1,2,3,4,5,5|--picks: 5 is there twice"
+    "--game 6/49 --picks 1,2,3,4,5,6+1|--picks: the game 6/49 has no extra numbers"
+    "--game 5/50+2/12 --picks 1,2,3,4,5|--picks: 2 extra numbers after + from 1 to 12"
+    "--game 5/50+2/12 --picks 1,2,3,4,5+1,13|--picks: \"13\" is not a whole number from 1 to 12"
+    "--picks 1,2,3,4,5,6 --prize 5+1=10|--prize: the game 6/46 has no tier \"5+1\""
+    "--picks 1,2,3,4,5,6 --prize 7=10|--prize: the game 6/46 has no tier \"7\""
+    "--picks 1,2,3,4,5,6 --prize 6=10 --prize 6=20|--prize: the tier 6 is given twice"
+    "--picks 1,2,3,4,5,6 --price -2|--price: \"-2\" is negative"
+    "--picks 1,2,3,4,5,6 --price 2.505|--price: \"2.505\" has more than two decimals"
+    "--picks 1,2,3,4,5,6 --price two|--price: \"two\" is not an amount"
+    "--picks 1,2,3,4,5,6 --interest 1.234|--interest: \"1.234\" has more than two decimals"
+    "--picks 1,2,3,4,5,6 --draws-per-week 0|--draws-per-week: \"0\" is out of range"
+    "--tickets $work/none.txt|--tickets: cannot read"
+    "--game 5/50+2/12 --tickets $work/bad.txt|--tickets: $work/bad.txt line 2: 5 numbers"
+    "--picks 1,2,3,4,5,6 --draws 2.5|--draws: \"2.5\" is not a whole number"
+    "--picks 1,2,3,4,5,6 --draws lots|--draws: \"lots\" is not a number"
+    "--picks 1,2,3,4,5,6 --draws 0|--draws: \"0\" is out of range"
+    "--picks 1,2,3,4,5,6 --seed inf|--seed: \"inf\" is not a finite number"
+    "--picks 1,2,3,4,5,6 --seed x|--seed: \"x\" is not a number"
+    "--seed x|--seed: \"x\" is not a number"
+    "--picks 1,2,3,4,5,6 --price 1 --draws 1e18 --quick-picks 100|--price: the cost"
+    "--game 6/49 --picks 1,2,3,4,5,6 --cycle|--cycle: only for the game 6/46"
+    "--game 6/49|--game needs --picks"
+)
+for row in "${refused[@]}"; do
+    arguments=${row%%|*}
+    wanted=${row#*|}
+    status=0
+    # shellcheck disable=SC2086
+    "$zelkpick" $arguments >"$work/out" 2>"$work/err" || status=$?
+    [ "$status" -eq 2 ] || fail "$arguments: status $status, expected 2"
+    [ ! -s "$work/out" ] || fail "$arguments: wrote to stdout"
+    grep -qF -- "$wanted" "$work/err" || fail "$arguments: \"$(cat "$work/err")\" lacks \"$wanted\""
+done
+status=0
+"$zelkpick" --picks 1,2,3,4,5,6 --seed "" >"$work/out" 2>"$work/err" || status=$?
+[ "$status" -eq 2 ] && grep -q -- "--seed: is empty" "$work/err" || fail "empty --seed"
+
+# Accepted: blanks after commas, a file with comments, large counts written either way.
+json=$("$zelkpick" --seed 1 --game 5/50+2/12 --picks "3, 11, 19, 27, 35+7, 9" \
+    --tickets "$work/good.txt" --draws 3e5 --price 2 --prize 5+2=1000000 --prize 2+1=8.5 --json)
+[[ "$json" == *'"game":"5/50+2/12","tickets":3,"draws":300000,'* ]] || fail "games json: $json"
+[[ "$json" == *'"tiers":[{"main":5,"extra":2,'* && "$json" == *'{"main":0,"extra":0,'* ]] ||
+    fail "tiers: $json"
+[[ "$json" == *'"spentCents":180000000,'* ]] || fail "spent: $json"
+[[ "$json" != *inf* && "$json" != *nan* ]] || fail "not JSON numbers: $json"
+python3 -c 'import json,sys; json.loads(sys.argv[1])' "$json" || fail "not valid JSON: $json"
+same=$("$zelkpick" --seed 1 --game 5/50+2/12 --picks "3, 11, 19, 27, 35+7, 9" \
+    --tickets "$work/good.txt" --draws 300000 --price 2 --prize 5+2=1000000 --prize 2+1=8.5 \
+    --json --engine literal)
+[ "${same%%,\"seconds\"*}" = "${json%%,\"seconds\"*}" ] && [ "${same#*\"drawsPerSecond\":*,}" = "${json#*\"drawsPerSecond\":*,}" ] ||
+    fail "the literal engine differs: $same"
+
+# Quick picks repeat with the seed; the default game with one ticket keeps its check value.
+first=$("$zelkpick" --seed 5 --quick-picks 1000 --game 6/49 --draws 20000 --json | sed 's/"seconds".*"tiers"//')
+second=$("$zelkpick" --seed 5 --quick-picks 1000 --game 6/49 --draws 20000 --json --threads 3 | sed 's/"seconds".*"tiers"//')
+[ "$first" = "$second" ] || fail "quick picks or threads differ"
+text=$("$zelkpick" --seed 0 --picks 5,12,33,7,41,2)
+[[ "$text" == *"draws              928,352"* ]] || fail "check value: $text"
+echo "games: all passed"
