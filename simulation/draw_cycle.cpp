@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <functional>
-#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -83,11 +82,11 @@ void walkStretch(std::uint32_t start, std::uint32_t stop, std::uint64_t wanted, 
 }
 
 // The stretches in cycle order, joined into the facts of the whole cycle.
-CycleFacts joinStretches(const std::vector<Stretch>& stretches) {
+std::optional<CycleFacts> joinStretches(const std::vector<Stretch>& stretches) {
     CycleFacts cycle;
     std::int64_t firstSix = -1, lastSix = -1;
     for (const Stretch& stretch : stretches) {
-        if (!stretch.closed) throw std::logic_error("the draw cycle walk did not close");
+        if (!stretch.closed) return std::nullopt;
         const CycleFacts& facts = stretch.facts;
         if (facts.sixes > 0) {
             if (lastSix < 0)
@@ -125,8 +124,8 @@ std::uint64_t pickBits(const std::array<std::int16_t, 6>& picks) {
     return bits;
 }
 
-CycleFacts walkDrawCycle(const std::array<std::int16_t, 6>& picks, std::uint32_t state,
-                         unsigned stretches) {
+std::optional<CycleFacts> walkDrawCycle(const std::array<std::int16_t, 6>& picks,
+                                        std::uint32_t state, unsigned stretches) {
     if (stretches == 0) stretches = std::max(1u, std::thread::hardware_concurrency());
     // Starts spread evenly over the 2^32 states, each walked onto the cycle. They keep their
     // order around it, since the spacing dwarfs the tail.

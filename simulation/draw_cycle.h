@@ -32,8 +32,10 @@ StateDraw drawFromState(std::uint32_t state);
 std::uint64_t pickBits(const std::array<std::int16_t, 6>& picks);
 
 // Walks from the state into the cycle and once around it, in this many stretches at once
-// (0: one per core). The facts do not depend on the state or the number of stretches.
-CycleFacts walkDrawCycle(const std::array<std::int16_t, 6>& picks, std::uint32_t state,
-                         unsigned stretches = 0);
+// (0: one per core). The facts do not depend on the state or the number of stretches. Absent
+// only if a stretch never came back to where the next one began, which the generator's single
+// cycle rules out.
+std::optional<CycleFacts> walkDrawCycle(const std::array<std::int16_t, 6>& picks,
+                                        std::uint32_t state, unsigned stretches = 0);
 
 }  // namespace zelkpick

@@ -80,8 +80,8 @@ TEST(DrawCycle, TheWholeCycleFromTwoSeedsInDifferentStretches) {
 #endif
     // Different starts and stretch counts join the stretches at different draws; the cycle
     // and its sixes must come out the same.
-    const CycleFacts first = walkDrawCycle({1, 2, 3, 4, 5, 6}, 0, 0);
-    const CycleFacts second = walkDrawCycle({2, 8, 19, 22, 32, 35}, 0x9E3779B9u, 3);
+    const CycleFacts first = walkDrawCycle({1, 2, 3, 4, 5, 6}, 0, 0).value();
+    const CycleFacts second = walkDrawCycle({2, 8, 19, 22, 32, 35}, 0x9E3779B9u, 3).value();
     for (const CycleFacts& facts : {first, second}) {
         EXPECT_EQ(facts.length, 675880434);
         EXPECT_EQ(facts.fractions, 1ull << 32);
@@ -117,7 +117,7 @@ TEST(DrawCycleLong, LiteralWalkAroundTheWholeCycleAgrees) {
         longestWait = std::max(longestWait, sixAt[i] - sixAt[i - 1]);
 
     for (const unsigned stretches : {1u, 0u}) {
-        const CycleFacts facts = walkDrawCycle(picks, 12345, stretches);
+        const CycleFacts facts = walkDrawCycle(picks, 12345, stretches).value();
         EXPECT_EQ(facts.length, length) << stretches;
         EXPECT_EQ(facts.sixes, static_cast<std::int64_t>(sixAt.size())) << stretches;
         EXPECT_EQ(facts.longestWait, longestWait) << stretches;
