@@ -1,6 +1,6 @@
 #include "simulation/report_fit.h"
 
-#include <boost/math/distributions/chi_squared.hpp>
+#include "simulation/goodness_of_fit.h"
 
 namespace zelkpick {
 
@@ -12,21 +12,15 @@ MatchFit fitMatches(const MatchOdds& odds, std::int32_t runs,
         fit.observed[k] = tally[k];
         fit.observed[0] -= tally[k];
     }
-    int classes = 0;
+    std::array<std::uint64_t, 7> counts{};
     for (int k = 0; k <= 6; ++k) {
         fit.expected[k] = runs * matchProbability(odds, k);
-        if (fit.expected[k] < smallestTestedCount) continue;
-        const double difference = static_cast<double>(fit.observed[k]) - fit.expected[k];
-        fit.chiSquare += difference * difference / fit.expected[k];
-        ++classes;
+        counts[k] = static_cast<std::uint64_t>(fit.observed[k]);
     }
-    if (classes < 2) {
-        fit.chiSquare = 0;
-        return fit;
-    }
-    fit.degreesOfFreedom = classes - 1;
-    const boost::math::chi_squared_distribution<double> distribution(fit.degreesOfFreedom);
-    fit.pValue = boost::math::cdf(boost::math::complement(distribution, fit.chiSquare));
+    const BinFit bins = pearsonFit(counts, fit.expected);
+    fit.degreesOfFreedom = bins.degreesOfFreedom;
+    fit.chiSquare = bins.chiSquare;
+    fit.pValue = bins.pValue;
     return fit;
 }
 
