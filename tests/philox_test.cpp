@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "simulation/goodness_of_fit.h"
-#include "tests/build_speed.h"
 #include "simulation/philox_kernel.h"
 #include "simulation/philox_parallel.h"
 #include "simulation/philox_tally.h"
+#include "tests/build_speed.h"
 
 namespace zelkpick {
 namespace {
