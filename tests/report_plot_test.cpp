@@ -10,6 +10,13 @@
 #include <fstream>
 #include <sstream>
 
+// Fontconfig, under cairo's text, keeps its caches to the end of the process by design.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+#endif
+
 namespace zelkpick {
 namespace {
 
