@@ -6,6 +6,7 @@
 #include "console/keyboard.h"
 #include "simulation/error_locations.h"
 #include "simulation/game_odds.h"
+#include "simulation/goodness_of_fit.h"
 #include "simulation/match_probability.h"
 #include "simulation/report_fit.h"
 #include "simulation/report_format.h"
@@ -18,7 +19,7 @@ namespace {
 struct Figures {
     GameOdds odds;
     std::vector<double> expected;  // by tier
-    TierFit fit;
+    BinFit fit;
     bool fitTested = false;  // one ticket: the tiers of a draw are one observation
     MoneyFigures money;
 };
@@ -31,8 +32,9 @@ Figures figuresOf(const GameResult& result, const TicketSet& tickets, const Mone
         figures.expected.push_back(checks * p);
     figures.fitTested = tickets.count == 1;
     if (figures.fitTested) {
-        figures.fit =
-            fitTiers(figures.expected.data(), result.tally.tiers.data(), figures.expected.size());
+        const std::vector<std::uint64_t> observed(result.tally.tiers.begin(),
+                                                  result.tally.tiers.end());
+        figures.fit = pearsonFit(observed, figures.expected);
     }
     figures.money = moneyFigures(money, tickets.count, result.tally.draws, result.tally.tiers);
     return figures;
@@ -105,7 +107,7 @@ void addFit(std::string& out, const Figures& figures) {
                 "not tested: with several tickets the tiers of one draw are not independent");
         return;
     }
-    const TierFit& fit = figures.fit;
+    const BinFit& fit = figures.fit;
     if (fit.degreesOfFreedom == 0) {
         addLine(out, "chi-square", "not tested: fewer than two tiers are expected 5 times");
         return;

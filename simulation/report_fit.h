@@ -20,16 +20,6 @@ struct MatchFit {
 // The smallest expected count of a class that the chi-square test takes in.
 inline constexpr double smallestTestedCount = 5;
 
-// A goodness of fit over any classes, in the order given.
-struct TierFit {
-    int degreesOfFreedom = 0;  // 0 when fewer than two classes can be tested
-    double chiSquare = 0;
-    double pValue = 1;
-};
-
-// Pearson's goodness of fit over the classes expected at least smallestTestedCount times.
-TierFit fitTiers(const double* expected, const std::int64_t* observed, std::size_t classes);
-
 MatchFit fitMatches(const MatchOdds& odds, std::int32_t runs,
                     const std::array<std::int32_t, 7>& tally);
 

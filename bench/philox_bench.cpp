@@ -1,0 +1,66 @@
+#include <benchmark/benchmark.h>
+
+#include <thread>
+
+#include "simulation/philox_parallel.h"
+#include "simulation/philox_tally.h"
+
+namespace zelkpick {
+namespace {
+
+const GameShape sixOf46{6, 46, 0, 0};
+
+TicketMask oneTicket() {
+    TicketMask ticket;
+    for (const int n : {5, 12, 33, 7, 41, 2})
+        ticket.main.low |= numberBit(n).low;
+    return ticket;
+}
+
+// Philox draws of 6/46 against one ticket, counted per second, by kernel.
+void philoxOneThread(benchmark::State& state) {
+    const TicketMask ticket = oneTicket();
+    const PhiloxRun run{sixOf46, 42, {&ticket, 1}, false};
+    const auto kernel = static_cast<PhiloxKernel>(state.range(0));
+    const std::uint64_t draws = 1 << 22;
+    std::uint64_t first = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tallyPhiloxRange(run, first, draws, kernel));
+        first += draws;
+    }
+    state.SetLabel(philoxKernelName(kernel));
+    state.counters["draws/s"] =
+        benchmark::Counter(static_cast<double>(draws) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
+}
+BENCHMARK(philoxOneThread)
+    ->Arg(static_cast<int>(PhiloxKernel::portable))
+    ->Arg(static_cast<int>(PhiloxKernel::avx2))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void philoxThreads(benchmark::State& state) {
+    const TicketMask ticket = oneTicket();
+    const PhiloxRun run{sixOf46, 42, {&ticket, 1}, false};
+    const auto threads = static_cast<unsigned>(state.range(0));
+    const std::uint64_t draws = std::uint64_t{1} << 24 << (threads > 1 ? 3 : 0);
+    std::uint64_t first = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tallyPhiloxParallel(run, first, draws, {threads}));
+        first += draws;
+    }
+    state.counters["draws/s"] =
+        benchmark::Counter(static_cast<double>(draws) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
+}
+BENCHMARK(philoxThreads)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(static_cast<int>(std::thread::hardware_concurrency()))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+}  // namespace zelkpick

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "simulation/philox_tally.h"
+
+namespace zelkpick {
+
+// How a philox run is spread over threads. The draws are cut into chunks handed out in order
+// and added up in order, so the tally, the first jackpot and the draws counted are the same for
+// every thread count and chunk size.
+struct PhiloxSharing {
+    unsigned threads = 1;
+    std::uint64_t chunkDraws = std::uint64_t{1} << 20;
+    // When set (by a signal, say), no further chunk is begun: the tally holds the chunks in hand,
+    // a run of whole chunks from the first draw.
+    const std::atomic<bool>* stop = nullptr;
+    // The draws added up so far, for a progress line on another thread.
+    std::atomic<std::uint64_t>* drawsDone = nullptr;
+};
+
+PhiloxTally tallyPhiloxParallel(const PhiloxRun& run, std::uint64_t first, std::uint64_t count,
+                                const PhiloxSharing& sharing);
+
+}  // namespace zelkpick

@@ -1,0 +1,262 @@
+#include "simulation/philox_draw.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "simulation/goodness_of_fit.h"
+#include "simulation/philox_kernel.h"
+#include "simulation/philox_parallel.h"
+#include "simulation/philox_tally.h"
+#include "tests/build_speed.h"
+
+namespace zelkpick {
+namespace {
+
+unsigned allThreads() {
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+TicketMask ticketOf(std::initializer_list<int> main, std::initializer_list<int> extra = {}) {
+    TicketMask ticket;
+    for (const int n : main) {
+        ticket.main.low |= numberBit(n).low;
+        ticket.main.high |= numberBit(n).high;
+    }
+    for (const int n : extra) {
+        ticket.extra.low |= numberBit(n).low;
+        ticket.extra.high |= numberBit(n).high;
+    }
+    return ticket;
+}
+
+std::uint64_t tierSum(const PhiloxTally& tally) {
+    std::uint64_t sum = 0;
+    for (const std::uint64_t count : tally.tiers)
+        sum += count;
+    return sum;
+}
+
+// Random123's published answers for philox4x32 with ten rounds.
+struct KnownAnswer {
+    PhiloxBlock counter;
+    std::uint64_t key;  // (low word, high word)
+    PhiloxBlock words;
+};
+constexpr KnownAnswer knownAnswers[] = {
+    {{0, 0, 0, 0}, 0, {0x6627e8d5, 0xe169c58d, 0xbc57ac4c, 0x9b00dbd8}},
+    {{0xffffffff, 0xffffffff, 0xffffffff, 0xffffffff},
+     0xffffffffffffffff,
+     {0x408f276d, 0x41c83b0e, 0xa20bc7c6, 0x6d5451fd}},
+    {{0x243f6a88, 0x85a308d3, 0x13198a2e, 0x03707344},
+     0x299f31d0a4093822,
+     {0xd16cfe09, 0x94fdcceb, 0x5001e420, 0x24126ea1}},
+};
+
+TEST(PhiloxTest, KnownAnswersFromRandom123AndTheVectorLanes) {
+    for (const KnownAnswer& answer : knownAnswers) {
+        EXPECT_EQ(philoxWords(answer.counter, answer.key), answer.words);
+        PhiloxBlock counters[8];
+        PhiloxBlock out[8];
+        for (int lane = 0; lane < 8; ++lane)
+            counters[lane] = answer.counter;
+        counters[3] = {7, 0, 0, 0};  // a lane of its own among the known ones
+        if (!avx2PhiloxWords(counters, answer.key, out)) GTEST_SKIP() << "no AVX2";
+        for (int lane = 0; lane < 8; ++lane)
+            EXPECT_EQ(out[lane], philoxWords(counters[lane], answer.key)) << lane;
+    }
+}
+
+// Draw 0 of seed 0 is made from the first known answer's words: fractions e8d5 6627 c58d e169
+// ac4c bc57 dbd8 9b00, each number 1 + (f P) div 2^16.
+TEST(PhiloxTest, TheDrawRuleOnTheFirstKnownAnswer) {
+    struct Case {
+        GameShape game;
+        std::vector<int> numbers;
+        std::uint32_t fractions;
+    };
+    const Case cases[] = {
+        {{6, 46, 0, 0}, {42, 19, 36, 41, 31, 34}, 6},
+        {{5, 50, 2, 12}, {46, 20, 39, 45, 34, 9, 11}, 7},
+        {{3, 4, 0, 0}, {4, 2, 3}, 5},  // 4 and 4 again are skipped
+    };
+    for (const Case& c : cases) {
+        const PhiloxDraw draw = drawPhilox(c.game, 0, 0);
+        EXPECT_EQ(std::vector<int>(draw.numbers.begin(), draw.numbers.begin() + c.numbers.size()),
+                  c.numbers);
+        EXPECT_EQ(draw.fractions, c.fractions);
+    }
+}
+
+TEST(PhiloxTest, LemireRuleTakesEveryNumberEquallyOften) {
+    for (const int pool : {2, 7, 46, 99}) {
+        std::vector<int> hits(pool + 1, 0);
+        for (std::uint32_t f = 0; f < 65536; ++f)
+            ++hits[numberOfFraction(f, pool)];
+        for (int n = 1; n <= pool; ++n)
+            EXPECT_EQ(hits[n], 65536 / pool) << pool << " " << n;
+        EXPECT_EQ(hits[0], static_cast<int>(refusedBelow(pool))) << pool;
+    }
+}
+
+const GameShape games[] = {
+    {6, 46, 0, 0}, {6, 49, 0, 0}, {5, 50, 2, 12}, {5, 69, 1, 26},
+    {7, 35, 0, 0}, {1, 2, 0, 0},  {20, 80, 0, 0}, {10, 99, 5, 99},
+};
+
+// Each draw is its own jackpot ticket: both kernels must find it at its index, in every lane.
+TEST(PhiloxTest, KernelsMakeTheDrawsOfTheRule) {
+    const std::uint64_t starts[] = {0, 5000, 0xfffffffcu, 0xfffffffffffffff0u};
+    for (const GameShape& game : games) {
+        if (game.mainPool < 10) continue;  // earlier draws would be jackpots too
+        for (const std::uint64_t start : starts) {
+            for (std::uint64_t index = start; index < start + 12; index += 5) {
+                const PhiloxDraw draw = drawPhilox(game, 99, index);
+                const TicketMask ticket{draw.main, draw.extra};
+                const PhiloxRun run{game, 99, {&ticket, 1}, true};
+                for (const PhiloxKernel kernel : {PhiloxKernel::portable, PhiloxKernel::avx2}) {
+                    const PhiloxTally tally = tallyPhiloxRange(run, start, 16, kernel);
+                    ASSERT_TRUE(tally.jackpot) << philoxKernelName(kernel) << " " << index;
+                    EXPECT_EQ(*tally.jackpot, index) << philoxKernelName(kernel);
+                    EXPECT_EQ(tally.draws, index - start + 1);
+                }
+            }
+        }
+    }
+}
+
+TEST(PhiloxTest, KernelsAgreeOverLongRanges) {
+    const std::uint64_t draws = slowBuild ? 20000 : 400000;
+    for (const GameShape& game : games) {
+        std::vector<TicketMask> tickets;
+        for (std::uint64_t i = 0; i < 3; ++i) {
+            const PhiloxDraw draw = drawPhilox(game, 12345, 1u << 30 | i);
+            tickets.push_back({draw.main, draw.extra});
+        }
+        const PhiloxRun run{game, 7, tickets, false};
+        const PhiloxTally portable =
+            tallyPhiloxRange(run, 0xffffff00u, draws + 3, PhiloxKernel::portable);
+        EXPECT_EQ(tallyPhiloxRange(run, 0xffffff00u, draws + 3, PhiloxKernel::avx2), portable);
+        EXPECT_EQ(tierSum(portable), 3 * (draws + 3));
+    }
+}
+
+TEST(PhiloxTest, EveryThreadCountGivesTheSameTallyAndJackpot) {
+    const std::vector<TicketMask> tickets = {
+        ticketOf({1, 2, 3, 4}, {1}), ticketOf({5, 9, 13, 17}, {2}), ticketOf({20, 19, 18, 2}, {3})};
+    struct Case {
+        GameShape game;
+        bool stopAtJackpot;
+        std::uint64_t draws;
+    };
+    const Case cases[] = {
+        {{4, 20, 0, 0}, true, 1000000},  // 1 in 4,845: a jackpot within a few chunks
+        {{6, 46, 0, 0}, false, 300000},
+        {{4, 20, 1, 3}, true, 1000000},
+    };
+    for (const Case& c : cases) {
+        const PhiloxRun run{c.game, 2024, tickets, c.stopAtJackpot};
+        const PhiloxTally one = tallyPhiloxRange(run, 10, c.draws);
+        if (c.stopAtJackpot) {
+            ASSERT_TRUE(one.jackpot);
+            EXPECT_EQ(one.draws, *one.jackpot - 10 + 1);
+        }
+        EXPECT_EQ(tierSum(one), one.draws * tickets.size());
+        for (const unsigned threads : {1u, 2u, 8u}) {
+            for (const std::uint64_t chunk : {std::uint64_t{997}, std::uint64_t{1} << 20}) {
+                const PhiloxTally many =
+                    tallyPhiloxParallel(run, 10, c.draws, {threads, chunk, nullptr, nullptr});
+                EXPECT_EQ(many, one) << threads << " threads, chunks of " << chunk;
+            }
+        }
+    }
+}
+
+TEST(PhiloxTest, OtherSeedsMakeOtherDraws) {
+    const TicketMask ticket = ticketOf({5, 12, 33, 7, 41, 2});
+    const PhiloxRun first{{6, 46, 0, 0}, 1, {&ticket, 1}, false};
+    PhiloxRun second = first;
+    second.seed = std::uint64_t{1} << 32;  // the key's other word
+    EXPECT_NE(tallyPhiloxRange(first, 0, 100000), tallyPhiloxRange(second, 0, 100000));
+    EXPECT_NE(drawPhilox(first.game, 1, 0).main, drawPhilox(first.game, 2, 0).main);
+    EXPECT_EQ(tallyPhiloxParallel(first, 0, 100000, {4}),
+              tallyPhiloxParallel(first, 0, 100000, {4}));
+}
+
+TEST(PhiloxTest, AStopLeavesWholeChunksFromTheFirstDraw) {
+    const TicketMask ticket = ticketOf({1, 2, 3, 4, 5, 6});
+    const PhiloxRun run{{6, 46, 0, 0}, 3, {&ticket, 1}, false};
+    std::atomic<bool> stop{true};
+    std::atomic<std::uint64_t> done{0};
+    const PhiloxTally stopped = tallyPhiloxParallel(run, 0, 1000000, {4, 1000, &stop, &done});
+    EXPECT_EQ(stopped.draws % 1000, 0u);
+    EXPECT_LE(stopped.draws, 4000u);
+    EXPECT_EQ(done.load(), stopped.draws);
+    EXPECT_EQ(stopped, tallyPhiloxRange(run, 0, stopped.draws));
+}
+
+// C(n, k) as a real, for the expected tiers.
+double choose(int n, int k) {
+    double result = 1;
+    for (int i = 1; i <= k; ++i)
+        result = result * (n - k + i) / i;
+    return result;
+}
+
+// A pool's chance of m matches for a ticket of k numbers when k are drawn from n.
+double hypergeometric(int n, int k, int m) {
+    return choose(k, m) * choose(n - k, k - m) / choose(n, k);
+}
+
+BinFit tierFit(const GameShape& game, const PhiloxTally& tally) {
+    std::vector<double> expected;
+    for (int m = 0; m <= game.mainCount; ++m) {
+        for (int x = 0; x <= game.extraCount; ++x) {
+            const double extra =
+                game.extraCount == 0 ? 1 : hypergeometric(game.extraPool, game.extraCount, x);
+            expected.push_back(static_cast<double>(tally.draws) *
+                               hypergeometric(game.mainPool, game.mainCount, m) * extra);
+        }
+    }
+    return pearsonFit(tally.tiers, expected);
+}
+
+// 10^8 draws fit the exact tier odds; the seeds are fixed, so the bound never flakes.
+TEST(PhiloxTest, TiersOf100MillionDrawsFitTheOdds) {
+    if (slowBuild && !longTestsWanted()) GTEST_SKIP() << "ZELKPICK_LONG_TESTS=1";
+    struct Case {
+        GameShape game;
+        TicketMask ticket;
+    };
+    const Case cases[] = {
+        {{6, 46, 0, 0}, ticketOf({5, 12, 33, 7, 41, 2})},
+        {{5, 50, 2, 12}, ticketOf({1, 17, 23, 49, 50}, {3, 12})},
+    };
+    for (const Case& c : cases) {
+        const PhiloxRun run{c.game, 0x5eed, {&c.ticket, 1}, false};
+        const PhiloxTally tally = tallyPhiloxParallel(run, 0, 100000000, {allThreads()});
+        const BinFit fit = tierFit(c.game, tally);
+        EXPECT_GT(fit.degreesOfFreedom, 4);
+        EXPECT_GT(fit.pValue, 1e-4) << fit.chiSquare;
+    }
+}
+
+TEST(PhiloxTest, CountsPast2To31OnSeveralThreads) {
+    if (slowBuild && !longTestsWanted()) GTEST_SKIP() << "ZELKPICK_LONG_TESTS=1";
+    const std::vector<TicketMask> tickets = {ticketOf({1}), ticketOf({2})};
+    const PhiloxRun run{{1, 2, 0, 0}, 77, tickets, false};
+    const std::uint64_t draws = (std::uint64_t{1} << 31) + 12345;
+    const PhiloxTally tally =
+        tallyPhiloxParallel(run, std::uint64_t{3} << 40, draws, {allThreads()});
+    EXPECT_EQ(tally.draws, draws);
+    // Each draw is 1 or 2: one ticket matches it and the other does not.
+    EXPECT_EQ(tally.count(1, 0), draws);
+    EXPECT_EQ(tally.count(0, 0), draws);
+    EXPECT_GT(tally.count(1, 0), std::uint64_t{1} << 31);
+}
+
+}  // namespace
+}  // namespace zelkpick
