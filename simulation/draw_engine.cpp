@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "simulation/draw_engine_kernel.h"
+#include "simulation/draw_kernels.h"
 #include "simulation/draw_match.h"
 
 namespace zelkpick {
@@ -104,17 +105,11 @@ DrawStop runDrawPassesFast(SimulationState& state, RandomState& random, Keyboard
 }
 
 DrawKernel fastDrawKernel() {
-    static const DrawKernel chosen = [] {
-        const DrawKernel windowed = windowedDrawKernel();
-        return windowed != nullptr ? windowed : scalarPopcountDrawKernel();
-    }();
-    return chosen;
+    return chosenKernel().kernel;
 }
 
 const char* fastEngineName() {
-    const DrawKernel kernel = fastDrawKernel();
-    if (kernel == portableDrawKernel) return "portable";
-    return kernel == windowedDrawKernel() ? "avx2" : "popcount";
+    return chosenKernel().name;
 }
 
 }  // namespace zelkpick

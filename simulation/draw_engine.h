@@ -37,8 +37,7 @@ std::uint32_t jumpState(std::uint32_t state, std::uint64_t steps);
 DrawStop runDrawPassesFast(SimulationState& state, RandomState& random, KeyboardState& keyboard,
                            const DrawLimits& limits);
 
-// The name of the engine runDrawPassesFast uses on this processor: "avx2" (the windowed
-// kernel), "popcount" or "portable".
+// The name of the kernel runDrawPassesFast uses on this processor (see draw_kernels.h).
 const char* fastEngineName();
 
 }  // namespace zelkpick
