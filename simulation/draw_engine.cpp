@@ -12,8 +12,9 @@ namespace zelkpick {
 namespace {
 
 // Headless runs look at no key, so they take long batches; with a key word the batch is short
-// enough that a waiting key is seen within a few tens of microseconds.
-constexpr std::int64_t keyBatchDraws = 16384;
+// enough that a waiting key is seen within half a millisecond, and long enough that starting a
+// batch (the kernel draws its first round afresh) costs a few per cent.
+constexpr std::int64_t keyBatchDraws = std::int64_t{1} << 17;
 constexpr std::int64_t longBatchDraws = std::int64_t{1} << 24;
 
 // drawn, matchCount and the loop indexes exactly as the literal pass leaves them.

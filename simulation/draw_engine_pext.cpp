@@ -23,12 +23,12 @@ namespace {
 // p then comes from the eight repeat bytes at p: bit j of byte p + j says whether position
 // p + j is new in the draw, so one gather of those seven bits indexes a table of the draw's
 // length and of the byte mask of its six numbers, and a popcount of the masked weights is its
-// match count. Six chains walk the round in step from points one sixth apart, the first from
+// match count. Five chains walk the round in step from points one fifth apart, the first from
 // the true draw; each chain goes on past its end and the next one's start, and the true chain
 // passes from one to the next where they meet (chains from different points meet after about
 // 19 draws). Between the steps the next round is drawn, 32 numbers at a time.
-constexpr int chains = 6;
-constexpr std::uint32_t chainDraws = 1600;    // a chain's draws in a full round
+constexpr int chains = 5;  // six spill a chain's place from the registers; four are no faster
+constexpr std::uint32_t chainDraws = 1920;    // a chain's draws in a full round
 constexpr std::uint32_t recordedDraws = 512;  // the first draws of a chain, whose starts are kept
 constexpr std::uint32_t overrunDraws = 96;    // draws past a chain's end, to meet the next
 constexpr std::uint32_t meanLengthMicros = 6354636;  // fractions per draw, 1 + sum 46/(46 - j)
@@ -39,7 +39,10 @@ constexpr std::uint32_t fullSpacing = spacingOf(chainDraws);
 // The true draw's place in a round drawn ahead lies within a few tens of positions of lead.
 constexpr std::uint32_t lead = 256;
 constexpr std::uint32_t lookBack = 64;  // bytes before position 0, never read as a draw
-constexpr std::uint32_t generated = (2 * lead + chains * fullSpacing + 1024 + 31) / 32 * 32;
+// Past the chains' starts, room for the last one's overrun, and for the draws of its part to
+// spread (their count of fractions varies by about 30 over a round).
+constexpr std::uint32_t roundMargin = 1024;
+constexpr std::uint32_t generated = (2 * lead + chains * fullSpacing + roundMargin + 31) / 32 * 32;
 // Every position a chain can reach at eight fractions a draw, and the eight bytes read there.
 constexpr std::uint32_t capacity =
     (2 * lead + (chains - 1) * fullSpacing + 8 * (chainDraws + overrunDraws) + 64 + 63) / 64 * 64;
@@ -502,10 +505,15 @@ template <bool repeated, bool byPext>
         const auto draws =
             full ? chainDraws : static_cast<std::uint32_t>((left - 1) / (2 * chains - 1));
         const std::uint32_t spacing = full ? fullSpacing : spacingOf(draws);
-        if (!ready) {
+        // A round goes on in the stream drawn so far while every place it reaches is there.
+        const std::uint32_t overrun = std::min(overrunDraws, draws);
+        const bool fits = ready && first + chains * spacing + roundMargin <= streamEnd &&
+                          first + (chains - 1) * spacing + 8 * (draws + overrun) + 8 <= capacity;
+        if (!fits) {
             streamState = run.state;
             first = 0;
-            streamEnd = std::min(generated, (chains * spacing + 2 * lead + 1024 + 31) / 32 * 32);
+            streamEnd =
+                std::min(generated, (chains * spacing + 2 * lead + roundMargin + 31) / 32 * 32);
             NextRound fresh = startRound(space.streams[current], streamState, streamEnd);
             finishRound<repeated>(fresh, constants);
         }
@@ -527,12 +535,14 @@ template <bool repeated, bool byPext>
             run.tally[m] += result.tally[m];
         run.fractions += result.end - first;
         run.state = jumpState(streamState, result.end);
-        ready = full && result.whole && result.end >= nextZero && result.end - nextZero <= 2 * lead;
-        if (ready) {
+        ready = true;
+        if (full && result.whole && result.end >= nextZero && result.end - nextZero <= 2 * lead) {
             current ^= 1;
             first = result.end - nextZero;
             streamState = nextState;
             streamEnd = generated;
+        } else {
+            first = result.end;
         }
     }
     while (run.draws < target) {

@@ -6,7 +6,7 @@ namespace zelkpick {
 
 // The gathered-window kernel: every stream position gets one repeat byte (bit j set when the
 // number there is new among the j before it), a draw's new positions are gathered from the
-// eight repeat bytes where it starts, and six chains walk rounds of about 9600 draws in step
+// eight repeat bytes where it starts, and five chains walk rounds of about 9600 draws in step
 // while the next round's numbers are drawn between their steps.
 //
 // The pext form gathers with one pext; the multiply form with a multiply, for processors whose

@@ -199,7 +199,8 @@ TEST(FastEngine, MakesTheLiteralDrawsForFixedCounts) {
     for (const Picks6& picks : pickSets) {
         for (const std::uint32_t seed : testSeeds(seeds)) {
             DrawLimits limits;
-            limits.runLimit = 1 + seed % 3000;
+            // Mostly short runs, and some of several rounds ending at any point of one.
+            limits.runLimit = seed % 10 == 3 ? 9000 + seed % 40000 : 1 + seed % 3000;
             limits.stopAtSix = false;
             ASSERT_EQ(runFrom(runDrawPassesFast, picks, seed, limits),
                       runFrom(runDrawPasses, picks, seed, limits))
