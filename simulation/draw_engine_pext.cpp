@@ -68,10 +68,32 @@ struct Workspace {
     alignas(64) const std::uint8_t* overrunStarts[chains][overrunDraws];
 };
 
+Workspace* newWorkspace() {
+    auto* space = new Workspace;
+    // Read only where no draw starts; defined all the same.
+    for (Stream& stream : space->streams) {
+        std::memset(stream.numbers, 0, lookBack);
+        std::memset(stream.repeats, 0, lookBack);
+        std::memset(stream.weights, 0, lookBack);
+    }
+    return space;
+}
+
 Workspace& workspace() {
     // Once per thread, so that no run of draws allocates.
-    thread_local std::unique_ptr<Workspace> space(new Workspace);
+    thread_local std::unique_ptr<Workspace> space(newWorkspace());
     return *space;
+}
+
+// Draws one by one until `until` draws, or a six when asked; returns whether it stopped there.
+bool drawOneByOne(EngineRun& run, const PickMasks& masks, std::int64_t until, bool stopAtSix) {
+    while (run.draws < until) {
+        if (drawInto(run, masks) == 6 && stopAtSix) {
+            run.six = true;
+            return true;
+        }
+    }
+    return false;
 }
 
 // The tables indexed by the seven gathered bits: bit j - 1 set when position j of the window
@@ -528,8 +550,15 @@ template <bool repeated, bool byPext>
         const RoundResult result =
             walkRound<repeated, byPext>(space, view, {first, draws, spacing}, next, constants);
         if (full) finishRound<repeated>(next, constants);
-        // A round that held a six, or whose draw ran past its end, is drawn again one by one.
-        if (!result.valid || (stopAtSix && result.tally[6] != 0)) break;
+        // A round that held a six is drawn again one by one; so is one whose chain ran past the
+        // stream (never seen), before the rounds go on.
+        if (stopAtSix && result.valid && result.tally[6] != 0) break;
+        if (!result.valid) {
+            if (drawOneByOne(run, masks, std::min(target, run.draws + chainDraws), stopAtSix))
+                return;
+            ready = false;
+            continue;
+        }
         run.draws += result.draws;
         for (int m = 0; m < 7; ++m)
             run.tally[m] += result.tally[m];
@@ -545,12 +574,7 @@ template <bool repeated, bool byPext>
             first = result.end;
         }
     }
-    while (run.draws < target) {
-        if (drawInto(run, masks) == 6 && stopAtSix) {
-            run.six = true;
-            return;
-        }
-    }
+    drawOneByOne(run, masks, target, stopAtSix);
 }
 
 template <bool byPext>
