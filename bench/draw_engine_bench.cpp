@@ -4,6 +4,7 @@
 
 #include "simulation/draw_engine.h"
 #include "simulation/draw_engine_kernel.h"
+#include "simulation/draw_kernels.h"
 
 namespace zelkpick {
 namespace {
@@ -64,12 +65,11 @@ void parallelToSix(benchmark::State& bench) {
     }
 }
 
-// One kernel alone, so that kernels compare within one run: 0 windowed, 1 popcount, 2 portable.
+// One kernel alone, so that kernels compare within one run: the index into drawKernels() (0
+// pext, 1 multiply, 2 window, 3 popcount, 4 portable).
 void kernelDraws(benchmark::State& bench) {
-    const DrawKernel kernels[] = {windowedDrawKernel(), scalarPopcountDrawKernel(),
-                                  portableDrawKernel};
-    const DrawKernel kernel = kernels[bench.range(0)];
-    if (kernel == nullptr) {
+    const NamedKernel named = drawKernels()[static_cast<std::size_t>(bench.range(0))];
+    if (named.kernel == nullptr) {
         bench.SkipWithError("not on this processor");
         return;
     }
@@ -77,16 +77,17 @@ void kernelDraws(benchmark::State& bench) {
     EngineRun run;
     run.state = 42u;
     for (auto _ : bench) {
-        kernel(run, masks, 20'000'000, false);
+        named.kernel(run, masks, 20'000'000, false);
         benchmark::DoNotOptimize(run.state);
     }
     bench.SetItemsProcessed(run.draws);
+    bench.SetLabel(named.name);
 }
 
-BENCHMARK(kernelDraws)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(kernelDraws)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(literalLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(fastOneThread)->Unit(benchmark::kMillisecond);
-BENCHMARK(fastInBatches)->Arg(4096)->Arg(16384)->Arg(65536)->Unit(benchmark::kMillisecond);
+BENCHMARK(fastInBatches)->Arg(16384)->Arg(65536)->Arg(131072)->Unit(benchmark::kMillisecond);
 BENCHMARK(parallelToSix)
     ->Arg(1)
     ->Arg(2)

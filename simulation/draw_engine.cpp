@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "simulation/draw_engine_kernel.h"
+#include "simulation/draw_kernels.h"
 #include "simulation/draw_loop.h"
 #include "simulation/draw_match.h"
 #include "simulation/parallel_engine.h"
@@ -76,17 +77,11 @@ DrawStop runDrawPasses(SimulationState& state, RandomState& random, const DrawRu
 }
 
 DrawKernel fastDrawKernel() {
-    static const DrawKernel chosen = [] {
-        const DrawKernel windowed = windowedDrawKernel();
-        return windowed != nullptr ? windowed : scalarPopcountDrawKernel();
-    }();
-    return chosen;
+    return chosenKernel().kernel;
 }
 
 const char* fastEngineName() {
-    const DrawKernel kernel = fastDrawKernel();
-    if (kernel == portableDrawKernel) return "portable";
-    return kernel == windowedDrawKernel() ? "avx2" : "popcount";
+    return chosenKernel().name;
 }
 
 }  // namespace zelkpick

@@ -32,8 +32,7 @@ enum class DrawEngine { fast, literal };
 DrawStop runDrawPasses(SimulationState& state, RandomState& random, const DrawRun& run,
                        DrawEngine engine, unsigned threads);
 
-// The kernel the fast engine uses on this processor: "avx2" (the windowed kernel), "popcount"
-// or "portable".
+// The name of the kernel the fast engine uses on this processor (see draw_kernels.h).
 const char* fastEngineName();
 
 }  // namespace zelkpick

@@ -16,10 +16,12 @@ namespace zelkpick {
 
 namespace {
 
-// The draws run in batches of this many; between two the terminal is looked at, so that a D
-// is seen within about a millisecond by the literal loop and some tens of microseconds by the
-// fast engine, which loses a few per cent of its rate at each batch's end.
-constexpr std::int64_t drawBatch = 16384;
+// The draws run in batches; between two the terminal is looked at, so that a D is seen within
+// about a millisecond. The fast engine's batch is long enough that starting one, where the
+// kernel draws its first round afresh, costs a few per cent.
+constexpr std::int64_t drawBatch(DrawEngine engine) {
+    return engine == DrawEngine::literal ? std::int64_t{1} << 14 : std::int64_t{1} << 17;
+}
 
 // After a six: the winner banner, the last refresh and the end.
 Flow endWithTheSix(SimulationState& state, ConsoleState& console, KeyboardState& keyboard) {
@@ -39,7 +41,7 @@ Flow runDrawLoop(SimulationState& state, ConsoleState& console, KeyboardState& k
         // With a key waiting, the batch ends at the next pass with one to five matches, which
         // polls it; only such passes poll.
         DrawRun run;
-        run.runLimit = std::int64_t{state.runCount} + drawBatch;
+        run.runLimit = std::int64_t{state.runCount} + drawBatch(engine);
         run.stopAtMatch = keyWaiting(keyboard);
         const DrawStop stop = runDrawPasses(state, random, run, engine, 1);
         // The pass that would count beyond 2^31 - 1 fails with error 6.

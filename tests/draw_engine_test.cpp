@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "simulation/draw_engine_kernel.h"
+#include "simulation/draw_kernels.h"
 #include "simulation/generator_arithmetic.h"
 #include "tests/draw_outcome.h"
 
@@ -126,13 +127,16 @@ std::vector<std::uint32_t> testSeeds(int count) {
 }
 
 // Every kernel this processor can run makes the same draws, batch by batch, so the engine gives
-// the same results on a processor without the vector units.
+// the same results on a processor without the vector units or with a slow pext.
 TEST(DrawKernels, AllMakeTheSameDraws) {
-    std::vector<DrawKernel> kernels = {portableDrawKernel, scalarPopcountDrawKernel()};
-    if (windowedDrawKernel() != nullptr) kernels.push_back(windowedDrawKernel());
-    // Batches shorter and longer than a block, and one of many blocks, each going on from the
-    // last: blocks walked whole, blocks ending a batch and blocks walked again for a six.
-    const std::int64_t batches[] = {1, 997, 1994, 2991, slowBuild ? 8000 : 30000};
+    std::vector<DrawKernel> kernels;
+    for (const NamedKernel& named : drawKernels()) {
+        if (named.kernel != nullptr) kernels.push_back(named.kernel);
+    }
+    // Batches shorter and longer than a block or a round, and one of many rounds, each going on
+    // from the last: rounds walked whole, shortened to end a batch, and drawn again for a six.
+    const std::int64_t batches[] = {
+        1, 199, 997, 1994, 2991, 9000, 12345, slowBuild ? 30000 : 70000, 5, 65536};
     for (const Picks6& picks : pickSets) {
         const PickMasks masks = pickMasks(picks);
         for (const std::uint32_t seed : testSeeds(slowBuild ? 10 : 40)) {
@@ -162,7 +166,8 @@ TEST(FastEngine, MakesTheLiteralDrawsForFixedCounts) {
     const int seeds = slowBuild ? 40 : 300;
     for (const Picks6& picks : pickSets) {
         for (const std::uint32_t seed : testSeeds(seeds)) {
-            const DrawRun run = fixedCount(1 + seed % 3000);
+            // Mostly short runs, and some of several rounds ending at any point of one.
+            const DrawRun run = fixedCount(seed % 10 == 3 ? 9000 + seed % 40000 : 1 + seed % 3000);
             ASSERT_EQ(runFrom(DrawEngine::fast, picks, seed, run),
                       runFrom(DrawEngine::literal, picks, seed, run))
                 << picks[0] << ',' << picks[5] << " seed " << seed;

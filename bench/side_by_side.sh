@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Draws per second of the literal loop and of each one-thread kernel, measured in interleaved
+# rounds on one core so that a drifting machine shows in every column alike; prints each
+# round's figures, then the medians and each one's median ratio to the literal loop.
+#
+#   bench/side_by_side.sh LITERAL_ZELKPICK FAST_ZELKPICK [CORE [ROUNDS [OTHER_PROGRAM]]]
+#
+# LITERAL_ZELKPICK: a build at -O2 (RelWithDebInfo), run with --engine literal for 20 M draws.
+# FAST_ZELKPICK: the release build, run for 400 M draws with each ZELKPICK_KERNEL path.
+# OTHER_PROGRAM: optional, a command to which "VERSION 400000000 42 1,2,3,4,5,6" is added and
+# which prints "NNN Mdraws/s" (the research prototype's `lot_O2 run`), run for b5 and b6.
+set -euo pipefail
+literal=$1
+fast=$2
+core=${3:-0}
+rounds=${4:-5}
+other=${5:-}
+picks=(--picks 1,2,3,4,5,6 --seed 42 --threads 1 --json)
+
+rate() {  # the runsPerSecond of a zelkpick --json run, in millions
+    grep -o '"runsPerSecond":[0-9.e+]*' | cut -d: -f2 | awk '{ printf "%.1f", $1 / 1e6 }'
+}
+
+columns=(literal pext multiply window)
+[ -n "$other" ] && columns+=(b5 b6)
+echo "round ${columns[*]}"
+results=$(mktemp)
+for ((r = 1; r <= rounds; ++r)); do
+    row=$(taskset -c "$core" "$literal" "${picks[@]}" --engine literal --draws 20000000 | rate)
+    for kernel in pext multiply window; do
+        row+=" $(ZELKPICK_KERNEL=$kernel taskset -c "$core" "$fast" "${picks[@]}" \
+            --draws 400000000 | rate)"
+    done
+    if [ -n "$other" ]; then
+        for version in b5 b6; do
+            row+=" $(taskset -c "$core" $other "$version" 400000000 42 1,2,3,4,5,6 |
+                grep -o '[0-9.]* Mdraws/s' | cut -d' ' -f1)"
+        done
+    fi
+    echo "$r $row"
+    echo "$row" >>"$results"
+done
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+for i in "${!columns[@]}"; do
+    field=$((i + 1))
+    rates=$(awk -v f=$field '{ print $f }' "$results" | median)
+    ratio=$(awk -v f=$field '{ print $f / $1 }' "$results" | median)
+    printf '%s: median %s M/s, %.2f x literal (median of the ratios in each round)\n' \
+        "${columns[$i]}" "$rates" "$ratio"
+done
+rm -f "$results"
