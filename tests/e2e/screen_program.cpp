@@ -1,8 +1,9 @@
 // Draws a known screen through the terminal session and the screen operations, waits, and
-// ends: the end-to-end test reads it back from the terminal. The optional argument is the
-// number of seconds to wait before the end (default 1).
+// ends: the end-to-end test reads it back from the terminal. The optional argument names a file
+// whose appearance ends the program, so that the test decides when, whatever the machine's
+// load; without it the program ends once the screen is drawn.
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "console/platform/terminal_session.h"
@@ -49,13 +50,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", problem->c_str());
         return 1;
     }
-    const double waitSeconds = argc > 1 ? std::atof(argv[1]) : 1.0;
+    const std::filesystem::path endFile = argc > 1 ? argv[1] : "";
     TerminalSession session;
     ConsoleState console;
     KeyboardState keyboard;
     drawBox(console, keyboard);
     // The keyboard's wait loops look for a redraw this way while the program waits.
-    for (double waited = 0; waited < waitSeconds; waited += 0.05) {
+    while (!endFile.empty() && !std::filesystem::exists(endFile)) {
         pauseSeconds(0.05);
         redrawTerminalIfRequested();
     }

@@ -31,10 +31,10 @@ tmux_start() {
 }
 
 # A new server and pane (of the size given, as for tmux_start) for the next scene, forgetting
-# the last one's status and modes.
+# every file the last one left: its status, modes and capture.
 fresh_pane() {
     tm kill-server 2>/dev/null || true
-    rm -f "$work_dir"/status "$work_dir"/stty.* "$work_dir"/capture
+    rm -f "$work_dir"/*
     tmux_start "$@"
 }
 
@@ -53,14 +53,29 @@ row_colours() { python3 "$e2e_dir/screen_cells.py" "$work_dir/capture" colours "
 cursor() { tm display-message -p -t main '#{cursor_x} #{cursor_y} #{cursor_flag}'; }
 
 # Waits until the command succeeds, at most the given seconds; the failure names what it
-# waited for.
+# waited for. The deadlines are generous: on a loaded machine a state may take long to come, and
+# a test that passes waits only as long as the program needs.
 wait_until() {
-    local limit=$1 what=$2 waited=0
+    local limit=$1 what=$2 deadline=$((SECONDS + $1))
     shift 2
     until "$@"; do
+        [ "$SECONDS" -le "$deadline" ] || fail "timed out after $limit s waiting for $what"
         sleep 0.1
-        waited=$((waited + 1))
-        [ "$waited" -le $((limit * 10)) ] || fail "timed out waiting for $what"
+    done
+}
+
+# Runs checks that report through `fail` (a function and its arguments) until all of them hold,
+# at most the given seconds: the screen may still be on its way when the first look comes. On
+# the deadline they run once more in the open, so that the failure names the check.
+eventually() {
+    local limit=$1 deadline=$((SECONDS + $1))
+    shift
+    until ("$@") >/dev/null 2>&1; do
+        if [ "$SECONDS" -gt "$deadline" ]; then
+            "$@"
+            return 0
+        fi
+        sleep 0.1
     done
 }
 
@@ -68,12 +83,12 @@ wait_until() {
 shows_text() { screen_text | grep -qF -- "$1"; }
 
 # Waits until the pane shows the text, at most the given seconds.
-wait_for_text() { wait_until "${2:-10}" "'$1'" shows_text "$1"; }
+wait_for_text() { wait_until "${2:-30}" "'$1'" shows_text "$1"; }
 
 program_ended() { [ -s "$work_dir/status" ] && [ -s "$work_dir/stty.after" ]; }
 
 # Waits until the program in the pane has ended and left its exit status.
-wait_for_exit() { wait_until "${1:-20}" "the program to end" program_ended; }
+wait_for_exit() { wait_until "${1:-30}" "the program to end" program_ended; }
 
 exit_status() { cat "$work_dir/status"; }
 modes_restored() { cmp -s "$work_dir/stty.before" "$work_dir/stty.after"; }
@@ -82,10 +97,14 @@ expect_eq() {
     [ "$1" = "$2" ] || fail "$3: got '$1', expected '$2'"
 }
 
-# Waits for the end (at most the seconds given, 10 by default), then checks the exit status and
+# The cursor as "x y flag" (from 0; flag 1 when shown), and its flag alone; with `eventually`.
+expect_cursor() { expect_eq "$(cursor)" "$1" "$2"; }
+expect_cursor_flag() { expect_eq "$(cursor | cut -d' ' -f3)" "$1" "$2"; }
+
+# Waits for the end (at most the seconds given, 30 by default), then checks the exit status and
 # that the terminal modes are as they were; the optional label starts the failure messages.
 expect_ended_cleanly() {
-    local status=$1 label=${2:+$2: } limit=${3:-10}
+    local status=$1 label=${2:+$2: } limit=${3:-30}
     wait_for_exit "$limit"
     expect_eq "$(exit_status)" "$status" "${label}exit status"
     modes_restored || fail "${label}terminal modes not restored"
