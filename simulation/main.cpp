@@ -1,10 +1,10 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
-#include <iostream>
 #include <thread>
 
 #include "console/keyboard.h"
+#include "console/platform/standard_output.h"
 #include "console/platform/terminal_session.h"
 #include "simulation/headless.h"
 #include "simulation/headless_report.h"
@@ -42,6 +42,17 @@ int runInteractive(const ProgramOptions& options) {
     return status;
 }
 
+// A headless report that is lost (a full disk, a closed output) must not look like success.
+constexpr int reportNotWrittenStatus = 74;
+
+int writeReport(const std::string& report) {
+    if (const auto failure = writeAndCloseStandardOutput(report)) {
+        std::fprintf(stderr, "zelkpick: cannot write the report: %s\n", failure->c_str());
+        return reportNotWrittenStatus;
+    }
+    return 0;
+}
+
 int runHeadlessCommand(const std::string& picksText, const HeadlessOptions& options,
                        const ReportOptions& report) {
     const PicksParse parsed = parsePicks(picksText);
@@ -51,8 +62,7 @@ int runHeadlessCommand(const std::string& picksText, const HeadlessOptions& opti
     }
     HeadlessOptions run = options;
     run.picks = *parsed.picks;
-    std::cout << headlessReport(runHeadless(run), report);
-    return 0;
+    return writeReport(headlessReport(runHeadless(run), report));
 }
 
 }  // namespace
