@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 
 #include "console/platform/colour.h"
 #include "console/platform/terminal_display.h"
@@ -26,6 +27,12 @@ void restoreAtExit() {
 std::optional<std::string> terminalProblem() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         return "standard input and output must be a terminal";
+    }
+    // A terminal that cannot place the cursor would show every escape sequence as text.
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0' || std::string_view(term) == "dumb") {
+        return "the terminal must be able to move the cursor; TERM is " +
+               (term == nullptr ? std::string("not set") : "\"" + std::string(term) + "\"");
     }
     const std::optional<TerminalSize> size = terminalSize();
     if (size && (size->rows < screenRows || size->columns < screenColumns)) {

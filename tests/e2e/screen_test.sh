@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The text screen on a real terminal: a known screen drawn by screen_program, read back with
 # its glyphs and colours, redrawn after a resize, and the terminal given back as it was, after
-# a normal end and after SIGTERM; and the refusal of a terminal that is no terminal or too small.
+# a normal end and after SIGTERM; and the refusal of a terminal that is no terminal, too small or
+# unable to move the cursor.
 set -euo pipefail
-program=$2/screen_program
+zelkpick=$1 program=$2/screen_program
 source "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh"
 
 # "FG BG blink|steady" of a cell of the last capture.
@@ -89,5 +90,14 @@ fresh_pane 70 20
 run_in_pane "$program"
 expect_ended_cleanly 1 small
 shows_text "80 columns and 25 rows" || fail "small: no message"
+
+# A terminal that cannot move the cursor: the program refuses to start, its modes untouched.
+for term in "TERM=dumb" "TERM=" "-u TERM"; do
+    fresh_pane
+    run_in_pane "env $term $zelkpick"
+    expect_ended_cleanly 1 "$term"
+    shows_text "zelkpick: the terminal must be able to move the cursor; TERM is" ||
+        fail "$term: no message"
+done
 
 echo "screen: all passed"
