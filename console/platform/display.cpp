@@ -1,5 +1,6 @@
 #include "console/platform/display.h"
 
+#include "console/platform/locale_charset.h"
 #include "console/platform/terminal_display.h"
 #include "console/platform/terminal_output.h"
 #include "console/platform/terminal_render.h"
@@ -38,6 +39,8 @@ void attachDisplay(ColourMode mode, TerminalSize size) {
     display.picture = TerminalPicture{};
     display.picture.rows = size.rows;
     display.picture.columns = size.columns;
+    display.picture.glyphs =
+        environmentLocaleIsUtf8() ? GlyphSet::utf8 : GlyphSet::asciiLineDrawing;
     display.mode = mode;
     display.attached = true;
 }

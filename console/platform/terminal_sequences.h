@@ -13,6 +13,7 @@ inline constexpr std::string_view terminalSetup =
 inline constexpr std::string_view terminalRestore =
     "\x1b[?7h"    // autowrap on again
     "\x1b[0m"     // the terminal's default colours, no blink
+    "\x1b(B"      // ASCII characters, should an update have stopped in the line-drawing set
     "\x1b[?25h";  // the cursor shown again, as a terminal shows it unless told otherwise
 
 }  // namespace zelkpick

@@ -20,11 +20,12 @@ fail() {
 }
 
 # Starts a shell in a pane of the given columns and rows (80x25 by default) that announces
-# 24-bit colour; escape-time 0 so that a lone Esc reaches the program at once.
+# 24-bit colour in a UTF-8 locale, whatever the caller's; escape-time 0 so that a lone Esc
+# reaches the program at once.
 tmux_start() {
     local columns=${1:-80} rows=${2:-25}
     tm -f /dev/null new-session -d -s main -x "$columns" -y "$rows" -e COLORTERM=truecolor \
-        -e NO_COLOR= "env PS1='$ ' bash --norc --noprofile"
+        -e NO_COLOR= -e LC_ALL=C.UTF-8 "env PS1='$ ' bash --norc --noprofile"
     tm set -g status off
     tm set -s escape-time 0
     tm resize-window -t main -x "$columns" -y "$rows" 2>/dev/null || true

@@ -59,9 +59,10 @@ export DISPLAY=":$(tr -d '[:space:]' <"$work_dir/display")"
 
 # No inner border and no scroll bar, so the window is exactly 80x25 cells; the shell line
 # keeps the window id and the exit status, then keeps the final screen up. xterm drops
-# COLORTERM from the environment it is given, so the line sets it for the program.
+# COLORTERM from the environment it is given, so the line sets it for the program, with a UTF-8
+# locale whatever the caller's.
 shell_line="echo \$WINDOWID > $(printf %q "$work_dir/window");"
-shell_line+=" COLORTERM=truecolor $(printf %q "$zelkpick") --seed 0;"
+shell_line+=" COLORTERM=truecolor LC_ALL=C.UTF-8 $(printf %q "$zelkpick") --seed 0;"
 shell_line+=" echo \$? > $(printf %q "$work_dir/status"); sleep 60"
 env -u NO_COLOR xterm -u8 -fa 'DejaVu Sans Mono' -fs 12 -geometry 80x25+0+0 \
     -b 0 -bw 0 +sb -xrm 'XTerm*cursorBlink: false' -e bash --norc --noprofile -c "$shell_line" \
