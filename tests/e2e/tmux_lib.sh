@@ -1,7 +1,8 @@
 # Sourced by the end-to-end tests: a private tmux server with one pane (80x25 unless told), and
 # helpers to read what a person would see in it.
 e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-tmux_server="zelkpick-e2e-$$-$RANDOM"
+server_prefix="zelkpick-e2e-$$-$RANDOM" scene=0
+tmux_server="$server_prefix-$scene"
 work_dir=$(mktemp -d)
 
 tm() { tmux -L "$tmux_server" "$@"; }
@@ -32,9 +33,13 @@ tmux_start() {
 }
 
 # A new server and pane (of the size given, as for tmux_start) for the next scene, forgetting
-# every file the last one left: its status, modes and capture.
+# every file the last one left: its status, modes and capture. The new server has a name of its
+# own: the last one may still be ending after kill-server returns, and a client that reaches it
+# on the old name dies with it.
 fresh_pane() {
     tm kill-server 2>/dev/null || true
+    scene=$((scene + 1))
+    tmux_server="$server_prefix-$scene"
     rm -f "$work_dir"/*
     tmux_start "$@"
 }
