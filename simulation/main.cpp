@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <sstream>
 #include <thread>
 
 #include "console/keyboard.h"
+#include "console/platform/standard_output.h"
 #include "console/platform/terminal.h"
 #include "simulation/headless_options.h"
 #include "simulation/program.h"
@@ -40,6 +42,17 @@ int runInteractive(const ProgramOptions& options) {
     }
 }
 
+// A headless report that is lost (a full disk, a closed output) must not look like success.
+constexpr int reportNotWrittenStatus = 74;
+
+int writeReport(const std::string& report) {
+    if (const auto failure = writeAndCloseStandardOutput(report)) {
+        std::fprintf(stderr, "zelkpick: cannot write the report: %s\n", failure->c_str());
+        return reportNotWrittenStatus;
+    }
+    return 0;
+}
+
 int runHeadlessCommand(const HeadlessArguments& arguments, const GameRunOptions& options,
                        ReportOptions report) {
     HeadlessPlanParse parsed = planHeadless(arguments);
@@ -52,8 +65,11 @@ int runHeadlessCommand(const HeadlessArguments& arguments, const GameRunOptions&
     plan.run.engine = options.engine;
     plan.report.json = report.json;
     plan.report.threads = report.threads;
-    return writeHeadlessOutcome(runGame(plan.tickets, plan.run), plan.tickets, plan.report,
-                                std::cout, std::cerr);
+    std::ostringstream out;
+    const int status = writeHeadlessOutcome(runGame(plan.tickets, plan.run), plan.tickets,
+                                            plan.report, out, std::cerr);
+    const int written = writeReport(out.str());
+    return status != 0 ? status : written;
 }
 
 }  // namespace

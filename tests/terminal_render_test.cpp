@@ -4,9 +4,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "console/platform/colour.h"
 #include "console/platform/cp437.h"
+#include "console/platform/cp437_ascii.h"
+#include "console/platform/locale_charset.h"
 
 namespace zelkpick {
 namespace {
@@ -178,6 +181,131 @@ TEST(Cp437, MatchesThePublishedTableAndThePcPictures) {
         const Utf8Glyph& glyph = cp437Glyphs[c.code];
         EXPECT_EQ(std::string(glyph.bytes.data(), glyph.length), c.utf8) << "code " << int{c.code};
     }
+}
+
+// The characters of ASCII output, each with the character set it was sent in, with the CSI
+// sequences and character-set designations left out.
+struct SentGlyphs {
+    std::vector<AsciiGlyph> glyphs;
+    bool endsInAscii = true;
+};
+SentGlyphs asciiGlyphsOf(const std::string& bytes) {
+    SentGlyphs sent;
+    bool lineDrawing = false;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes.compare(i, 3, "\x1b(0") == 0 || bytes.compare(i, 3, "\x1b(B") == 0) {
+            lineDrawing = bytes[i + 2] == '0';
+            i += 2;
+        } else if (bytes.compare(i, 2, "\x1b[") == 0) {
+            i += 2;
+            while (i < bytes.size() && (bytes[i] < 0x40 || bytes[i] > 0x7e))
+                ++i;
+        } else {
+            sent.glyphs.push_back({bytes[i], lineDrawing});
+        }
+    }
+    sent.endsInAscii = !lineDrawing;
+    return sent;
+}
+
+TEST(TerminalRender, WithoutUtf8EveryCodeIsOneAsciiByteAndTheBoxIsLineDrawing) {
+    ScreenCells cells;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        cells[i] = {static_cast<std::uint8_t>(i % 256), 0x17};
+    }
+    TerminalPicture picture;
+    picture.glyphs = GlyphSet::asciiLineDrawing;
+    auto bytes = std::make_unique<TerminalBytes>();
+    renderUpdate(picture, cells, {}, ColourMode::trueColour, *bytes);
+    const std::string sent(bytes->view());
+    for (const char byte : sent) {
+        const auto value = static_cast<unsigned char>(byte);
+        ASSERT_TRUE(value == 0x1b || (value >= 0x20 && value < 0x7F)) << "byte " << int{value};
+    }
+    const SentGlyphs glyphs = asciiGlyphsOf(sent);
+    EXPECT_TRUE(glyphs.endsInAscii);
+    EXPECT_FALSE(picture.lineDrawingSelected);
+    ASSERT_EQ(glyphs.glyphs.size(), cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const AsciiGlyph& expected = cp437AsciiGlyphs[cells[i].character];
+        EXPECT_EQ(glyphs.glyphs[i].character, expected.character) << "cell " << i;
+        EXPECT_EQ(glyphs.glyphs[i].lineDrawing, expected.lineDrawing) << "cell " << i;
+    }
+}
+
+TEST(TerminalRender, WithoutUtf8TheSetChangesOnlyWithTheGlyphsAndTheUpdateEndsInAscii) {
+    ScreenCells cells = cellsOf({' ', 0x17});
+    Terminal terminal(ColourMode::none, cells);
+    terminal.picture->glyphs = GlyphSet::asciiLineDrawing;
+    const auto put = [&](int row, std::string_view codes) {
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            cells[cellIndex(row, 10 + static_cast<int>(i))].character =
+                static_cast<std::uint8_t>(codes[i]);
+        }
+    };
+    put(3,
+        "\xC9\xCD\xBB"
+        "A");                // ╔═╗A
+    put(4, "\xBA");          // ║
+    put(5, "\xC8\xCD\xBC");  // ╚═╝
+    // The line-drawing set stays across the cursor moves from row 4 to row 5.
+    EXPECT_EQ(terminal.update(cells),
+              "\x1b[3;10H\x1b(0lqk\x1b(BA\x1b[4;10H\x1b(0x\x1b[5;10Hmqj\x1b(B");
+    EXPECT_FALSE(terminal.picture->lineDrawingSelected);
+}
+
+TEST(Cp437Ascii, DrawsTheBoxWithDecLineDrawingAndTheRestInAscii) {
+    static_assert(cp437AsciiGlyphs.size() == 256);
+    struct Case {
+        std::uint8_t code;
+        char character;
+        bool lineDrawing;
+    };
+    const Case cases[] = {
+        {201, 'l', true},  {187, 'k', true},  {200, 'm', true},  {188, 'j', true},
+        {205, 'q', true},  {186, 'x', true},  {218, 'l', true},  {191, 'k', true},
+        {192, 'm', true},  {217, 'j', true},  {196, 'q', true},  {179, 'x', true},
+        {197, 'n', true},  {206, 'n', true},  {195, 't', true},  {185, 'u', true},
+        {203, 'w', true},  {193, 'v', true},  {177, 'a', true},  {4, '`', true},
+        {248, 'f', true},  {241, 'g', true},  {243, 'y', true},  {242, 'z', true},
+        {227, '{', true},  {156, '}', true},  {250, '~', true},  {0, ' ', false},
+        {1, 'o', false},   {32, ' ', false},  {65, 'A', false},  {126, '~', false},
+        {127, '^', false}, {128, 'C', false}, {130, 'e', false}, {165, 'N', false},
+        {219, '#', false}, {224, 'a', false}, {255, ' ', false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cp437AsciiGlyphs[c.code].character, c.character) << "code " << int{c.code};
+        EXPECT_EQ(cp437AsciiGlyphs[c.code].lineDrawing, c.lineDrawing) << "code " << int{c.code};
+    }
+    for (const AsciiGlyph& glyph : cp437AsciiGlyphs) {
+        EXPECT_TRUE(glyph.character >= 0x20 && glyph.character < 0x7F) << int{glyph.character};
+        // The line-drawing set differs from ASCII at 0x5F-0x7E only.
+        if (glyph.lineDrawing) {
+            EXPECT_GE(glyph.character, 0x5F) << glyph.character;
+        }
+    }
+}
+
+TEST(LocaleCharset, ANameIsUtf8ByTheCharacterSetAfterItsDot) {
+    struct Case {
+        const char* name;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"en_US.UTF-8", true},
+        {"C.UTF-8", true},
+        {"C.utf8", true},
+        {"de_DE.UTF-8@euro", true},
+        {"C", false},
+        {"POSIX", false},
+        {"", false},
+        {"en_US", false},
+        {"en_US.ISO-8859-1", false},
+        {"ja_JP.eucJP", false},
+        {"en_US.UTF-16", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(localeNameIsUtf8(c.name), c.utf8) << c.name;
 }
 
 TEST(TerminalRender, ShowsTheCursorOnlyWhileAskedAndPutsItBackAfterDrawing) {

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <limits>
 #include <stdexcept>
+#include <string_view>
 
+#include "console/platform/locale_charset.h"
 #include "console/platform/system_call.h"
 #include "console/platform/terminal_modes.h"
 #include "console/platform/terminal_sequences.h"
@@ -41,6 +43,12 @@ std::optional<std::string> terminalProblem() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         return "standard input and output must be a terminal";
     }
+    // A terminal that cannot place the cursor would show every escape sequence as text.
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0' || std::string_view(term) == "dumb") {
+        return "the terminal must be able to move the cursor; TERM is " +
+               (term == nullptr ? std::string("not set") : "\"" + std::string(term) + "\"");
+    }
     const std::optional<TerminalSize> size = terminalSize();
     if (size && (size->rows < screenRows || size->columns < screenColumns)) {
         return "the terminal must have at least 80 columns and 25 rows; this one has " +
@@ -65,6 +73,7 @@ Terminal::Terminal() {
     const TerminalSize size = currentSize();
     picture_.rows = size.rows;
     picture_.columns = size.columns;
+    picture_.glyphs = environmentLocaleIsUtf8() ? GlyphSet::utf8 : GlyphSet::asciiLineDrawing;
     terminalActive = true;
     try {
         tonePlayer_ = TonePlayer::open();

@@ -17,8 +17,8 @@ namespace zelkpick {
 class TonePlayer;
 
 // Why the program cannot run here, as one line for standard error (without the program's
-// name), or nothing when it can: standard input and output must be a terminal of at least 80
-// columns and 25 rows.
+// name), or nothing when it can: standard input and output must be a terminal that places the
+// cursor (TERM set, and not "dumb") and has at least 80 columns and 25 rows.
 std::optional<std::string> terminalProblem();
 
 // The terminal in the program's hands for one run: its modes (keys one by one without echo,

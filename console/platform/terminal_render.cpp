@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/platform/cp437.h"
+#include "console/platform/cp437_ascii.h"
 #include "console/platform/terminal_sequences.h"
 
 namespace zelkpick {
@@ -94,12 +95,27 @@ void moveTerminalCursor(TerminalPicture& picture, int row, int column, TerminalB
     picture.terminalCursor = CursorView{row, column, false};
 }
 
+// A cell's character in the picture's glyph set, switching the character set only when it
+// changes.
+void renderGlyph(TerminalPicture& picture, std::uint8_t character, TerminalBytes& out) {
+    if (picture.glyphs == GlyphSet::utf8) {
+        const Utf8Glyph& glyph = cp437Glyphs[character];
+        out.append({glyph.bytes.data(), glyph.length});
+        return;
+    }
+    const AsciiGlyph& glyph = cp437AsciiGlyphs[character];
+    if (glyph.lineDrawing != picture.lineDrawingSelected) {
+        out.append(glyph.lineDrawing ? selectLineDrawing : selectAscii);
+        picture.lineDrawingSelected = glyph.lineDrawing;
+    }
+    out.append({&glyph.character, 1});
+}
+
 void renderCell(TerminalPicture& picture, int row, int column, Cell cell, ColourMode mode,
                 TerminalBytes& out) {
     moveTerminalCursor(picture, row, column, out);
     renderAttribute(picture, cell.attribute, mode, out);
-    const Utf8Glyph& glyph = cp437Glyphs[cell.character];
-    out.append({glyph.bytes.data(), glyph.length});
+    renderGlyph(picture, cell.character, out);
     // With autowrap off the cursor stays in the last column; not every terminal agrees.
     if (column < picture.columns) {
         picture.terminalCursor = CursorView{row, column + 1, false};
@@ -148,6 +164,11 @@ void renderUpdate(TerminalPicture& picture, const ScreenCells& cells, CursorView
         picture.redrawAll = false;
     }
     renderCells(picture, cells, mode, out);
+    // Whatever else writes to the terminal meanwhile finds it in ASCII.
+    if (picture.lineDrawingSelected) {
+        out.append(selectAscii);
+        picture.lineDrawingSelected = false;
+    }
     renderCursor(picture, cursor, out);
 }
 

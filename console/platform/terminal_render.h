@@ -17,6 +17,12 @@ namespace zelkpick {
 // a change of every colour at each cell.
 using TerminalBytes = ByteBuilder<128 * 1024>;
 
+// How the cells' code page 437 characters reach the terminal.
+enum class GlyphSet {
+    utf8,              // the published Unicode mapping, in UTF-8
+    asciiLineDrawing,  // a locale without UTF-8: ASCII, with DEC line drawing for the box
+};
+
 // What the terminal shows, as far as the program knows, so that an update sends only what
 // changed.
 struct TerminalPicture {
@@ -35,6 +41,9 @@ struct TerminalPicture {
     std::optional<CursorView> terminalCursor;
     bool cursorVisible = false;
     CursorView cursor;  // the cursor last presented
+    GlyphSet glyphs = GlyphSet::utf8;
+    // Whether the terminal's characters come from the line-drawing set; never after an update.
+    bool lineDrawingSelected = false;
 };
 
 // Appends the bytes that bring the terminal from the picture to the cells and cursor, and

@@ -17,12 +17,17 @@ inline constexpr std::string_view terminalSetup =
 inline constexpr std::string_view terminalRestore =
     "\x1b[?7h"    // autowrap on again
     "\x1b[0m"     // the terminal's default colours, no blink
+    "\x1b(B"      // ASCII characters, should an update have stopped in the line-drawing set
     "\x1b[?25h";  // the cursor shown again, as a terminal shows it unless told otherwise
 
 // Default colours, then the whole terminal blank in them: nothing outside the grid is left.
 inline constexpr std::string_view eraseTerminal = "\x1b[0m\x1b[2J";
 inline constexpr std::string_view showCursor = "\x1b[?25h";
 inline constexpr std::string_view hideCursor = "\x1b[?25l";
+// Designate the terminal's first character set (G0): DEC special graphics, where "lqkxmj" draw a
+// box, or ASCII again. Used where the locale's character set is not UTF-8.
+inline constexpr std::string_view selectLineDrawing = "\x1b(0";
+inline constexpr std::string_view selectAscii = "\x1b(B";
 // The bell, where no sound device plays the tone.
 inline constexpr std::string_view terminalBell = "\a";
 

@@ -34,4 +34,17 @@ figures() { "$zelkpick" --seed 7 --picks 7,7,1,2,3,46 --draws 3000000 --json "$@
 reference=$(figures --engine literal)
 [ "$(figures --threads 1)" = "$reference" ] || fail "fast engine differs from the literal loop"
 [ "$(figures --threads 4)" = "$reference" ] || fail "four threads differ from the literal loop"
+# A report that cannot be written (a full disk, a closed output) is one line on stderr and
+# status 74, not a result lost with status 0.
+for output in /dev/full closed; do
+    status=0
+    if [ "$output" = closed ]; then
+        message=$("$zelkpick" --picks 1,2,3,4,5,6 --draws 100 2>&1 >&-) || status=$?
+    else
+        message=$("$zelkpick" --picks 1,2,3,4,5,6 --draws 100 2>&1 >"$output") || status=$?
+    fi
+    [ "$status" -eq 74 ] || fail "report to $output: status $status, expected 74"
+    [[ "$message" == "zelkpick: cannot write the report: "* && "$message" != *$'\n'* ]] ||
+        fail "report to $output: message '$message'"
+done
 echo "cli: all passed"

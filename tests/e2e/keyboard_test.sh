@@ -7,6 +7,7 @@ program="$2/keyboard_program"
 source "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh"
 
 row() { screen_text | sed -n "${1}p" | sed 's/ *$//'; }
+row_is() { [ "$(row "$1")" = "$2" ]; }
 
 # Corrections: 1 2 Backspace 3 Left 4 is 14; 9 9 Esc 7 is 7. Then keys as the draw loop polls
 # them, without echo: d, F1, Left, Enter, a lone Esc, F12.
@@ -15,8 +16,11 @@ run_in_pane "$program"
 wait_for_text "    ? "
 tm send-keys -t main "12" BSpace "3" Left "4" Enter
 wait_for_text "value 14 whole 14"
-tm send-keys -t main "99" Escape
-sleep 0.2
+# A lone Esc is told from a sequence by the pause after it: the next key waits for its effect.
+tm send-keys -t main "99"
+wait_for_text "    ? 99"
+tm send-keys -t main Escape
+wait_until 30 "Esc to erase the line" row_is 3 "    ?"
 tm send-keys -t main "7" Enter
 wait_for_text "value 7 whole 7"
 expect_eq "$(row 3)" "    ? 7" "the line after Esc"
@@ -24,9 +28,9 @@ tm send-keys -t main "  46.5xyz" Enter
 wait_for_text "value 46.5 whole 46"
 wait_for_text "keys"
 tm send-keys -t main d F1 Left Enter
-sleep 0.2
+wait_until 30 "the first polled keys" row_is 11 "key 13"
 tm send-keys -t main Escape
-sleep 0.2
+wait_until 30 "the lone Esc polled" row_is 12 "key 27"
 tm send-keys -t main F12
 wait_for_text "key 0  134"
 expected=("key 100" "key 0  59" "key 0  75" "key 13" "key 27" "key 0  134")
@@ -84,11 +88,10 @@ wait_for_text "    ? 5"
 tm send-keys -t main C-z
 wait_for_text "Stopped"
 tm send-keys -t main "stty -g > $work_dir/stty.stopped" Enter
-sleep 0.3
+wait_until 30 "the modes while stopped" test -s "$work_dir/stty.stopped"
 cmp -s "$work_dir/stty.before" "$work_dir/stty.stopped" || fail "modes not given back on Ctrl+Z"
 tm send-keys -t main "fg; echo \$? > $work_dir/status; stty -g > $work_dir/stty.after; sleep 60" Enter
-sleep 0.5
-screen_text | grep -q "Stopped" && fail "the screen was not drawn again after fg"
+wait_until 30 "the screen drawn again after fg" eval '! shows_text "Stopped"'
 tm send-keys -t main "6" Enter
 wait_for_text "value 56 whole 56"
 tm send-keys -t main C-c

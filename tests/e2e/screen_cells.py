@@ -2,7 +2,9 @@
 """Reads a `tmux capture-pane -p -e -N` capture and answers questions about its cells.
 
 The capture holds the characters with the SGR sequences the program sent; colour state carries
-over from line to line, so the whole capture is parsed from the default state.
+over from line to line, so the whole capture is parsed from the default state. tmux marks
+characters drawn in the DEC line-drawing set with SO ... SI; they are read as the glyphs tmux
+shows for them (q as ─).
 
     screen_cells.py CAPTURE text ROW FIRST LAST     the characters of a row, columns FIRST..LAST
     screen_cells.py CAPTURE colour ROW COLUMN       "FG BG" of a cell, as RRGGBB or "default"
@@ -14,6 +16,8 @@ import re
 import sys
 
 SGR = re.compile(r"\x1b\[([0-9;:]*)m")
+SHIFT_OUT, SHIFT_IN = "\x0e", "\x0f"
+LINE_DRAWING = dict(zip("`afgjklmnqtuvwxyz{}~", "◆▒°±┘┐┌└┼─├┤┴┬│≤≥π£·"))
 ANSI16 = ["000000", "aa0000", "00aa00", "aa5500", "0000aa", "aa00aa", "00aaaa", "aaaaaa",
           "555555", "ff5555", "55ff55", "ffff55", "5555ff", "ff55ff", "55ffff", "ffffff"]
 
@@ -54,18 +58,26 @@ def apply_sgr(params, state):
 
 
 def parse(capture):
-    state = {"fg": "default", "bg": "default", "blink": False}
+    state = {"fg": "default", "bg": "default", "blink": False, "line_drawing": False}
     rows = []
+
+    def add(cells, text):
+        for ch in text:
+            if ch in (SHIFT_OUT, SHIFT_IN):
+                state["line_drawing"] = ch == SHIFT_OUT
+                continue
+            if state["line_drawing"]:
+                ch = LINE_DRAWING.get(ch, ch)
+            cells.append((ch, state["fg"], state["bg"], state["blink"]))
+
     for line in capture.split("\n"):
         cells = []
         position = 0
         for match in SGR.finditer(line):
-            for ch in line[position:match.start()]:
-                cells.append((ch, state["fg"], state["bg"], state["blink"]))
+            add(cells, line[position:match.start()])
             apply_sgr(match.group(1), state)
             position = match.end()
-        for ch in line[position:]:
-            cells.append((ch, state["fg"], state["bg"], state["blink"]))
+        add(cells, line[position:])
         rows.append(cells)
     return rows
 

@@ -1,8 +1,9 @@
 // Draws a known screen through the terminal session and the screen operations, waits, and
-// ends: the end-to-end test reads it back from the terminal. The optional argument is the
-// number of seconds to wait before the end (default 1).
+// ends: the end-to-end test reads it back from the terminal. The optional argument names a file
+// whose appearance ends the program, so that the test decides when, whatever the machine's
+// load; without it the program ends once the screen is drawn.
 #include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "console/platform/terminal.h"
@@ -51,14 +52,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", problem->c_str());
         return 1;
     }
-    const double waitSeconds = argc > 1 ? std::atof(argv[1]) : 1.0;
+    const std::filesystem::path endFile = argc > 1 ? argv[1] : "";
     Terminal terminal;
     ConsoleState console;
     console.terminal = &terminal;
     KeyboardState keyboard;
     drawBox(console, keyboard);
     // The terminal is redrawn while the program waits, when a resize or a continue asks.
-    pauseConsole(console, waitSeconds);
+    while (!endFile.empty() && !std::filesystem::exists(endFile))
+        pauseConsole(console, 0.05);
     terminal.end({console.cursorRow, console.cursorColumn, console.cursorShown});
     return 0;
 }

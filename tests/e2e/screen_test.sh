@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The text screen on a real terminal: a known screen drawn by screen_program, read back with
 # its glyphs and colours, redrawn after a resize, and the terminal given back as it was, after
-# a normal end and after SIGTERM; and the refusal of a terminal that is no terminal or too small.
+# a normal end and after SIGTERM; and the refusal of a terminal that is no terminal, too small or
+# unable to move the cursor.
 set -euo pipefail
-program=$2/screen_program
+zelkpick=$1 program=$2/screen_program
 source "$(dirname "${BASH_SOURCE[0]}")/tmux_lib.sh"
 
 # "FG BG blink|steady" of a cell of the last capture.
@@ -32,62 +33,71 @@ expect_eq "$status" 1 "piped: exit status"
 grep -q "terminal" "$work_dir/piped.err" || fail "piped: no message on stderr"
 [ ! -s "$work_dir/piped.out" ] || fail "piped: wrote to standard output"
 
-# A normal run in 24-bit colour, resized while it runs.
+# A normal run in 24-bit colour, resized while it runs; it ends when the test makes the file.
 fresh_pane
-run_in_pane "$program 5"
-wait_for_text "row 25" 15
-sleep 0.3
-check_screen normal
-expect_eq "$(cursor | cut -d' ' -f3)" 0 "normal: cursor hidden while running"
-# Shrinking drops the bottom rows from tmux's screen; only a redraw brings row 25 back.
+run_in_pane "$program $work_dir/end"
+wait_for_text "row 25"
+eventually 30 check_screen normal
+eventually 30 expect_cursor_flag 0 "normal: cursor hidden while running"
+# Shrinking drops the bottom rows from tmux's screen; only a redraw brings row 25 back. tmux
+# has its new size and the program its SIGWINCH by the time resize-window returns.
 tm resize-window -t main -x 60 -y 20
-sleep 0.6
 tm resize-window -t main -x 90 -y 30
-wait_for_text "row 25" 15
-sleep 0.6
-check_screen normal
-expect_eq "$(row_text 26 1 90)" "$(printf '%90s' '')" "normal: below the grid after resize"
-expect_eq "$(cell_look 5 85)" "default default steady" "normal: right of the grid"
+wait_for_text "row 25"
+below_and_right_of_grid() {
+    check_screen normal
+    expect_eq "$(row_text 26 1 90)" "$(printf '%90s' '')" "normal: below the grid after resize"
+    expect_eq "$(cell_look 5 85)" "default default steady" "normal: right of the grid"
+}
+eventually 30 below_and_right_of_grid
 tm resize-window -t main -x 80 -y 25
-sleep 0.6
-expect_ended_cleanly 0 normal 15
+touch "$work_dir/end"
+expect_ended_cleanly 0 normal
 check_screen normal
-expect_eq "$(cursor)" "7 11 1" "normal: cursor shown at the output position"
+expect_cursor "7 11 1" "normal: cursor shown at the output position"
 
 # Ctrl+Z, fg and SIGTERM in 16 colours, typed at the shell's prompt one by one: while stopped
 # and after the end the modes are the shell's, after fg the screen is drawn again.
 fresh_pane
 tm send-keys -t main "clear; stty -g > $work_dir/stty.before" Enter
-tm send-keys -t main "env -u COLORTERM $program 30" Enter
-wait_for_text "row 25" 15
-sleep 0.3
-check_screen stopped
+wait_until 30 "the modes before the run" test -s "$work_dir/stty.before"
+tm send-keys -t main "env -u COLORTERM $program $work_dir/end" Enter
+wait_for_text "row 25"
+eventually 30 check_screen stopped
 tm send-keys -t main C-z
-wait_for_text "Stopped" 15
-expect_eq "$(cursor | cut -d' ' -f3)" 1 "stopped: cursor shown while stopped"
+wait_for_text "Stopped"
+eventually 30 expect_cursor_flag 1 "stopped: cursor shown while stopped"
 tm send-keys -t main "stty -g > $work_dir/stty.while" Enter
-wait_until 15 "the modes while stopped" test -s "$work_dir/stty.while"
+wait_until 30 "the modes while stopped" test -s "$work_dir/stty.while"
 cmp -s "$work_dir/stty.before" "$work_dir/stty.while" || fail "stopped: modes while stopped"
 tm send-keys -t main "fg" Enter
-wait_until 15 "the screen after fg" eval '! shows_text "Stopped"'
-sleep 0.3
-check_screen stopped
-expect_eq "$(cursor | cut -d' ' -f3)" 0 "stopped: cursor hidden again after fg"
+wait_until 30 "the screen after fg" eval '! shows_text "Stopped"'
+eventually 30 check_screen stopped
+eventually 30 expect_cursor_flag 0 "stopped: cursor hidden again after fg"
 pid=$(pgrep -P "$(tm display-message -p -t main '#{pane_pid}')" -x screen_program) ||
     fail "stopped: no program to signal"
 kill -TERM "$pid"
 # Keys typed before the program ends are discarded with its modes, so wait for the end.
-wait_until 15 "the program to take SIGTERM" eval '! kill -0 "$pid" 2>/dev/null'
+wait_until 30 "the program to take SIGTERM" eval '! kill -0 "$pid" 2>/dev/null'
 tm send-keys -t main "echo \$? > $work_dir/status; stty -g > $work_dir/stty.after" Enter
-expect_ended_cleanly 143 stopped 15
-expect_eq "$(cursor | cut -d' ' -f3)" 1 "stopped: cursor shown after SIGTERM"
+expect_ended_cleanly 143 stopped
+expect_cursor_flag 1 "stopped: cursor shown after SIGTERM"
 capture
 expect_eq "$(row_text 5 20 59)" "$box_top" "stopped: screen left in place"
 
 # Too small a terminal: refused with a message, the modes untouched.
 fresh_pane 70 20
-run_in_pane "$program 1"
-expect_ended_cleanly 1 small 15
+run_in_pane "$program"
+expect_ended_cleanly 1 small
 shows_text "80 columns and 25 rows" || fail "small: no message"
+
+# A terminal that cannot move the cursor: the program refuses to start, its modes untouched.
+for term in "TERM=dumb" "TERM=" "-u TERM"; do
+    fresh_pane
+    run_in_pane "env $term $zelkpick"
+    expect_ended_cleanly 1 "$term"
+    shows_text "zelkpick: the terminal must be able to move the cursor; TERM is" ||
+        fail "$term: no message"
+done
 
 echo "screen: all passed"

@@ -54,27 +54,28 @@ wait_until() {
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work_dir/display" \
     >"$work_dir/xvfb.log" 2>&1 &
 xvfb_pid=$!
-wait_until 10 test -s "$work_dir/display" || fail "Xvfb did not start"
+wait_until 30 test -s "$work_dir/display" || fail "Xvfb did not start"
 export DISPLAY=":$(tr -d '[:space:]' <"$work_dir/display")"
 
 # No inner border and no scroll bar, so the window is exactly 80x25 cells; the shell line
 # keeps the window id and the exit status, then keeps the final screen up. xterm drops
-# COLORTERM from the environment it is given, so the line sets it for the program.
+# COLORTERM from the environment it is given, so the line sets it for the program, with a UTF-8
+# locale whatever the caller's.
 shell_line="echo \$WINDOWID > $(printf %q "$work_dir/window");"
-shell_line+=" COLORTERM=truecolor $(printf %q "$zelkpick") --seed 0;"
+shell_line+=" COLORTERM=truecolor LC_ALL=C.UTF-8 $(printf %q "$zelkpick") --seed 0;"
 shell_line+=" echo \$? > $(printf %q "$work_dir/status"); sleep 60"
 env -u NO_COLOR xterm -u8 -fa 'DejaVu Sans Mono' -fs 12 -geometry 80x25+0+0 \
     -b 0 -bw 0 +sb -xrm 'XTerm*cursorBlink: false' -e bash --norc --noprofile -c "$shell_line" \
     >"$work_dir/xterm.log" 2>&1 &
 xterm_pid=$!
-wait_until 10 test -s "$work_dir/window" || fail "xterm did not start"
+wait_until 30 test -s "$work_dir/window" || fail "xterm did not start"
 window=$(cat "$work_dir/window")
 
 shot() { import -silent -window "$window" -depth 8 "$work_dir/shot.ppm"; }
 check_cells() { python3 "$here/visual_pixels.py" "$work_dir/shot.ppm" 0 2>/dev/null; }
 entry_screen_drawn() { shot && check_cells <<<"bg 1 1 0000aa entry screen" >/dev/null; }
 
-wait_until 10 entry_screen_drawn ||
+wait_until 30 entry_screen_drawn ||
     fail "no blue entry screen: $(check_cells <<<"bg 1 1 0000aa entry screen")"
 # Keys from the X server go to the window with the input focus, through the terminal.
 xdotool windowfocus --sync "$window"
@@ -82,16 +83,10 @@ for number in 5 12 33 7 41 2; do
     xdotool type --delay 20 "$number"
     xdotool key Return
 done
-wait_until 20 test -s "$work_dir/status" || fail "the program did not end"
+wait_until 60 test -s "$work_dir/status" || fail "the program did not end"
 [ "$(cat "$work_dir/status")" = 0 ] || fail "exit status $(cat "$work_dir/status")"
-# xterm draws on its own time after the last bytes arrive.
-sleep 0.5
-shot
-mkdir -p "$out_dir"
-convert "$work_dir/shot.ppm" "$out_dir/final_screen.png"
-
 red=aa0000 blue=0000aa black=000000 cyan=00aaaa grey=aaaaaa
-check_cells <<EOF || fail "final screen cells differ; see $out_dir/final_screen.png"
+final_cells="\
 bg 1 1 $red screen outside the box
 bg 5 40 $red above the box
 bg 12 10 $red left of the box
@@ -117,6 +112,11 @@ bg 9 60 $cyan winner banner
 ink 6 20 $grey $blue box corner glyph
 ink 6 40 $grey $blue box top glyph
 ink 12 61 $grey $blue box side glyph
-ink 9 33 $red $cyan winner banner text
-EOF
+ink 9 33 $red $cyan winner banner text"
+# xterm draws on its own time after the last bytes arrive: look until the final screen shows.
+final_screen_drawn() { shot && check_cells <<<"$final_cells" >/dev/null; }
+wait_until 30 final_screen_drawn || true
+mkdir -p "$out_dir"
+convert "$work_dir/shot.ppm" "$out_dir/final_screen.png"
+check_cells <<<"$final_cells" || fail "final screen cells differ; see $out_dir/final_screen.png"
 echo "visual: all passed ($out_dir/final_screen.png)"
