@@ -1,5 +1,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -7,6 +9,7 @@
 
 #include "console/keyboard.h"
 #include "console/platform/terminal.h"
+#include "simulation/draw_pace.h"
 #include "simulation/headless.h"
 #include "simulation/headless_report.h"
 #include "simulation/program.h"
@@ -53,6 +56,20 @@ int runHeadlessCommand(const std::string& picksText, const HeadlessOptions& opti
     return writeHeadlessOutcome(runHeadless(run), report, std::cout, std::cerr);
 }
 
+// A pace is a whole number of draws a second, from 1 to 10^9.
+CLI::Validator paceCheck() {
+    return CLI::Validator(
+        [](const std::string& text) -> std::string {
+            std::int64_t pace = 0;
+            const char* end = text.data() + text.size();
+            const auto [stop, error] = std::from_chars(text.data(), end, pace);
+            if (error == std::errc{} && stop == end && pace >= 1 && pace <= fastestPace) return {};
+            return "the pace is a whole number of draws a second from 1 to 1000000000, not '" +
+                   text + "'";
+        },
+        "1 to 10^9");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,6 +90,14 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"fast", "literal"}));
     auto* picksOption = app.add_option("--picks", picksText,
                                        "Run headless with these six picks, e.g. 5,12,33,7,41,2");
+    app.add_option("--pace", program.watching.pace,
+                   "Make at most N draws a second, spread evenly over time, to watch the run")
+        ->type_name("N")
+        ->check(paceCheck())
+        ->excludes(picksOption);
+    app.add_flag("--live", program.watching.live,
+                 "Refresh the panel at every tick of the clock (about 18 a second), not only on D")
+        ->excludes(picksOption);
     app.add_option("--draws", headless.draws,
                    "Headless: make exactly N draws, not stopping at a six")
         ->check(CLI::Range(1, 2147483647))
