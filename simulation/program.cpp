@@ -22,6 +22,11 @@ namespace {
 // fast engine, which loses a few per cent of its rate at each batch's end.
 constexpr std::int64_t drawBatch = 16384;
 
+// Paced batches of fewer draws are made by the literal loop, which makes the same draws: the fast
+// engine first draws a whole block of fractions ahead, which costs as much as some 80 draws of
+// the literal loop.
+constexpr std::int64_t fewestFastDraws = 64;
+
 // After a six: the winner banner, the last refresh and the end.
 Flow endWithTheSix(SimulationState& state, ConsoleState& console, KeyboardState& keyboard) {
     if (stopped(showWinnerBanner(console, keyboard)) ||
@@ -86,6 +91,7 @@ Flow runDrawLoop(SimulationState& state, ConsoleState& console, KeyboardState& k
     if (watching.pace) {
         watch.pace = DrawPace{*watching.pace, steadySeconds(), state.runCount};
         batch = pacedBatch(*watching.pace, drawBatch);
+        if (batch < fewestFastDraws) engine = DrawEngine::literal;
     }
     for (;;) {
         attendScreen(console);

@@ -84,6 +84,20 @@ for k in 1 2 3 4 5 6; do
 done
 expect_eq "$(runs_shown)" "$(sed 's/.*"runs":\([0-9]*\).*/\1/' <<<"$headless")" "runs at the six"
 
+# --- A slow pace sleeps between the draws: three seconds at --pace 1000 take a small part of a
+# CPU-second, where a wait that spins would take all three.
+fresh_pane
+run_in_pane "TIMEFORMAT='%U %S'; { time $zelkpick --seed 0 --pace 1000; } 2> $work_dir/cpu"
+wait_for_text "INPUT 6 NUMBERS FROM 1 TO 46"
+type_picks
+wait_for_text "PRESS (D) TO UPDATE SCREEN"
+sleep 3  # the draws go on meanwhile
+tm send-keys -t main C-c
+expect_ended_cleanly 0 "Ctrl+C at a pace of 1000" 5
+read -r user system <"$work_dir/cpu"
+awk -v u="$user" -v s="$system" 'BEGIN { exit !(u + s < 1.0) }' ||
+    fail "three seconds at a pace of 1000 took $user s of user and $system s of system time"
+
 # --- Ctrl+Z while watching gives the terminal back; after fg the screen is drawn again and the
 # panel goes on.
 fresh_pane
