@@ -75,6 +75,10 @@ double steadySeconds() {
     return monotonicSeconds();
 }
 
+double steadySecondsOfNextTick() {
+    return monotonicSecondsOfNextTick();
+}
+
 void seedRandom(RandomState& random, double x) {
     random.state = std::bit_cast<std::uint32_t>(static_cast<float>(x));
 }

@@ -35,6 +35,9 @@ void restartClockAtMidnight();
 // Seconds of a steady clock that never jumps, for timing a run; only differences mean anything.
 double steadySeconds();
 
+// When, on the steady clock, secondsSinceMidnight next changes: the start of the next tick.
+double steadySecondsOfNextTick();
+
 // The state becomes the bits of x rounded to single precision.
 void seedRandom(RandomState& random, double x);
 

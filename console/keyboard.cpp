@@ -1,7 +1,12 @@
 #include "console/keyboard.h"
 
+#include <algorithm>
+
+#include "console/clock_random.h"
 #include "console/format.h"
 #include "console/platform/key_input.h"
+#include "console/platform/terminal.h"
+#include "console/platform/tick_clock.h"
 
 namespace zelkpick {
 
@@ -43,6 +48,23 @@ Flow pollKey(KeyboardState& keyboard, Text& text) {
 bool keyWaiting(KeyboardState& keyboard) {
     return keyboard.lookaheadKey.has_value() ||
            (keyboard.input != nullptr && keyboard.input->keyWaiting());
+}
+
+Flow waitUntil(ConsoleState& console, KeyboardState& keyboard, double until) {
+    for (;;) {
+        if (stopped(checkBreak(keyboard))) return Flow::stop;
+        attendScreen(console);
+        const double now = steadySeconds();
+        if (now >= until) return Flow::goOn;
+        const double wake = console.terminal != nullptr
+                                ? std::min(until, console.terminal->nextBellSeconds())
+                                : until;
+        if (keyboard.input != nullptr) {
+            keyboard.input->sleepUntil(wake);
+        } else {
+            pauseSeconds(wake - now);
+        }
+    }
 }
 
 Text errorReport(std::int16_t number, std::uint32_t location) {

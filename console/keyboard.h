@@ -32,6 +32,12 @@ Flow takeKey(KeyboardState& keyboard, std::optional<Key>& key);
 // Whether a key waits, in the look-ahead or on the terminal; looks without waiting.
 bool keyWaiting(KeyboardState& keyboard);
 
+// Lets the time pass until the steady clock reaches the seconds, reading keys as they come and
+// looking after the screen meanwhile (a redraw, the bells); keys that wait stay waiting. The
+// break key ends the program at once: throughout the wait, and at its start even when the time
+// has already come.
+Flow waitUntil(ConsoleState& console, KeyboardState& keyboard, double steadySeconds);
+
 // The one-line report of a run-time error: "Error", the number, " at pgm-ctr:" and the location.
 Text errorReport(std::int16_t number, std::uint32_t location);
 

@@ -1,5 +1,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -9,6 +11,7 @@
 #include "console/keyboard.h"
 #include "console/platform/standard_output.h"
 #include "console/platform/terminal.h"
+#include "simulation/draw_pace.h"
 #include "simulation/headless_options.h"
 #include "simulation/program.h"
 
@@ -72,6 +75,20 @@ int runHeadlessCommand(const HeadlessArguments& arguments, const GameRunOptions&
     return status != 0 ? status : written;
 }
 
+// A pace is a whole number of draws a second, from 1 to 10^9.
+CLI::Validator paceCheck() {
+    return CLI::Validator(
+        [](const std::string& text) -> std::string {
+            std::int64_t pace = 0;
+            const char* end = text.data() + text.size();
+            const auto [stop, error] = std::from_chars(text.data(), end, pace);
+            if (error == std::errc{} && stop == end && pace >= 1 && pace <= fastestPace) return {};
+            return "the pace is a whole number of draws a second from 1 to 1000000000, not '" +
+                   text + "'";
+        },
+        "1 to 10^9");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,6 +143,19 @@ int main(int argc, char** argv) {
     needTickets.push_back(app.add_option("--interest", headless.interest,
                                          "Headless: the savings rate in percent a year (default "
                                          "0)"));
+    // These watch the interactive run; the headless run has no screen to watch.
+    auto* paceOption =
+        app.add_option("--pace", program.watching.pace,
+                       "Make at most N draws a second, spread evenly over time, to watch the run")
+            ->type_name("N")
+            ->check(paceCheck());
+    auto* liveOption = app.add_flag(
+        "--live", program.watching.live,
+        "Refresh the panel at every tick of the clock (about 18 a second), not only on D");
+    for (CLI::Option* headlessOnly : {picksOption, ticketsOption, quickOption}) {
+        paceOption->excludes(headlessOnly);
+        liveOption->excludes(headlessOnly);
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

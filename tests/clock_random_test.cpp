@@ -134,6 +134,27 @@ TEST_F(TickClockTest, StartsOverAtMidnight) {
     EXPECT_EQ(secondsSinceMidnight(), secondsPerTick);
 }
 
+TEST_F(TickClockTest, TheNextTickIsWhenTheCountChanges) {
+    KeyboardState keyboard;
+    for (const bool set : {false, true}) {
+        if (set) {
+            EXPECT_EQ(setTimeOfDay(keyboard, "00:00:00"), Flow::goOn);
+        }
+        for (int step = 0; step < 5; ++step) {
+            const double before = secondsSinceMidnight();
+            const double next = steadySecondsOfNextTick();
+            EXPECT_GT(next, fakeReading.monotonicSeconds);
+            EXPECT_LE(next, fakeReading.monotonicSeconds + secondsPerTick);
+            advance(next - fakeReading.monotonicSeconds - 1e-6);
+            EXPECT_EQ(secondsSinceMidnight(), before) << "set " << set << " step " << step;
+            advance(2e-6);
+            EXPECT_EQ(secondsSinceMidnight(), before + secondsPerTick)
+                << "set " << set << " step " << step;
+            advance(0.01 * step);
+        }
+    }
+}
+
 TEST_F(TickClockTest, SetTimeOfDayAcceptsOnlyClockTexts) {
     struct Case {
         const char* text;

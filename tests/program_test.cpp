@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/platform/tick_clock.h"
 #include "simulation/error_locations.h"
 #include "simulation/number_entry.h"
 #include "simulation/program.h"
@@ -77,6 +78,106 @@ TEST_F(ProgramTest, AFullCountIsError6AtTheCountOfRuns) {
         EXPECT_EQ(keyboard.stop.location, location::countRun);
         EXPECT_EQ(state.runCount, 2147483647);
     }
+}
+
+// A clock that moves on by tickingStep at every reading, so that each batch of draws may see it
+// tick.
+ClockReading ticking{0, 0};
+double tickingStep = 0;
+void advanceTicking(double seconds) {
+    ticking.localSecondsOfDay += seconds;
+    ticking.monotonicSeconds += seconds;
+}
+ClockReading readTicking() {
+    advanceTicking(tickingStep);
+    return ticking;
+}
+
+class WatchedLoopTest : public ProgramTest {
+  protected:
+    static constexpr std::int32_t largestCount = 2147483647;
+
+    void SetUp() override {
+        ticking = {40000.0, 500.0};
+        tickingStep = 0.06;  // more than a tick
+        setClockSource(readTicking);
+        setPauseHook(advanceTicking);
+        resetTickClock();
+    }
+    void TearDown() override {
+        setClockSource(nullptr);
+        setPauseHook(nullptr);
+        resetTickClock();
+    }
+    // The simulation screen with picks that no draw of the next 40,000 matches six times, those
+    // draws being the last the count can hold.
+    void startNearTheFullCount(std::int32_t runsLeft) {
+        state = SimulationState{};
+        state.picks = {1, 2, 3, 4, 5, 6};
+        console = ConsoleState{};
+        keyboard = KeyboardState{};
+        keyboard.input = &keys.input;
+        EXPECT_EQ(drawSimulationScreen(state, console, keyboard), Flow::goOn);
+        restartClockAtMidnight();
+        state.runCount = largestCount - runsLeft;
+        random.state = 7u;
+    }
+    // The literal loop, whose batches of 16,384 draws put several inside those 40,000.
+    Flow run(const Watching& watching) {
+        return runDrawLoop(state, console, keyboard, random, DrawEngine::literal, watching);
+    }
+};
+
+TEST_F(WatchedLoopTest, LiveRefreshesThePanelAfterEachBatchInWhichTheClockTicked) {
+    struct Case {
+        bool live;
+        double step;
+        Text runsShown;  // row 19 from column 51 when the count is full and the run ends
+    };
+    // Two batches of 16,384 draws end before the one that fills the count raises error 6.
+    const Case cases[] = {
+        {false, 0.06, Text(10, ' ')}, {true, 0.0, Text(10, ' ')}, {true, 0.06, "2147476415"}};
+    for (const Case& c : cases) {
+        tickingStep = c.step;
+        startNearTheFullCount(40000);
+        EXPECT_EQ(run(Watching{.pace = std::nullopt, .live = c.live}), Flow::stop);
+        EXPECT_EQ(keyboard.stop.errorNumber, errorOverflow);
+        EXPECT_EQ(rowText(console, 19, 51, 60), c.runsShown) << c.live << " " << c.step;
+    }
+}
+
+TEST_F(WatchedLoopTest, TheBreakKeyEndsAWatchedRunAtItsFirstWaitOrRefresh) {
+    struct Case {
+        Watching watching;
+        StopReason reason;
+        std::int32_t drawsMade;
+    };
+    const Case cases[] = {
+        // Unwatched, the break waits for a key or a write: none comes before the count is full.
+        {Watching{}, StopReason::runtimeError, 40000},
+        {Watching{.pace = 1000, .live = false}, StopReason::breakKey, 0},
+        {Watching{.pace = std::nullopt, .live = true}, StopReason::breakKey, 16384},
+    };
+    for (const Case& c : cases) {
+        startNearTheFullCount(40000);
+        keyboard.breakRequested = true;
+        EXPECT_EQ(run(c.watching), Flow::stop);
+        EXPECT_EQ(keyboard.stop.reason, c.reason);
+        EXPECT_EQ(state.runCount - (largestCount - 40000), c.drawsMade);
+        EXPECT_EQ(rowText(console, 19, 21, 60), Text(40, ' ')) << "the panel was written";
+    }
+}
+
+TEST_F(WatchedLoopTest, APacedRunMakesAtMostItsPaceAndTakesTheDAtAMatch) {
+    startNearTheFullCount(3000);
+    keys.type("d");
+    const double start = steadySeconds();
+    EXPECT_EQ(run(Watching{.pace = 20000, .live = false}), Flow::stop);
+    EXPECT_GE(steadySeconds() - start, 3000.0 / 20000.0);
+    EXPECT_EQ(keyboard.stop.errorNumber, errorOverflow);
+    EXPECT_EQ(state.runCount, largestCount);
+    EXPECT_EQ(state.lastKey, "d");
+    EXPECT_EQ(rowText(console, 19, 51, 54), "2147") << "the D refreshed the panel";
 }
 
 }  // namespace

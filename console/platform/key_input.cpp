@@ -85,9 +85,21 @@ std::optional<Key> KeyInput::takeKey() {
 bool KeyInput::wait(double untilSeconds) {
     if (keyWaiting()) return true;
     if (gone_ && !decoder_.pending()) return false;
+    pollUntil(untilSeconds);
+    return true;
+}
+
+void KeyInput::sleepUntil(double untilSeconds) {
+    pollUntil(untilSeconds);
+}
+
+// Sleeps until bytes arrive that there is room to read, a signal wakes the program, a lone Esc's
+// wait is over or the monotonic clock reaches the seconds; then reads what has come.
+void KeyInput::pollUntil(double untilSeconds) {
     pollfd watched[2];
     nfds_t count = 0;
-    if (!gone_) watched[count++] = {fd_, POLLIN, 0};
+    const bool readable = !gone_ && keys_.room() >= roomPerByte;
+    if (readable) watched[count++] = {fd_, POLLIN, 0};
     const int wake = signalWakeDescriptor();
     if (wake >= 0) watched[count++] = {wake, POLLIN, 0};
     double timeout = untilSeconds - nowSeconds();
@@ -102,10 +114,9 @@ bool KeyInput::wait(double untilSeconds) {
             if (watched[i].fd == wake && watched[i].revents != 0) drainSignalWake();
         }
         // Bytes, or the hang-up that the read then finds.
-        if (!gone_ && watched[0].revents != 0) readArrived();
+        if (readable && watched[0].revents != 0) readArrived();
     }
     decodeTimeouts();
-    return true;
 }
 
 void KeyInput::discard() {

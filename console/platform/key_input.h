@@ -29,6 +29,9 @@ class KeyInput {
     // already waits. False when no key can ever come: the terminal is gone (or there is none)
     // and nothing waits.
     bool wait(double untilSeconds);
+    // As wait, but keys that already wait do not cut the sleep short, and with the terminal gone
+    // it still sleeps: for a wait that is not for a key.
+    void sleepUntil(double untilSeconds);
     // Discards every key and byte that waits, and the bytes that the terminal holds.
     void discard();
     // Whether the break key was pressed since the last call.
@@ -37,6 +40,7 @@ class KeyInput {
   private:
     void readArrived();
     void decodeTimeouts();
+    void pollUntil(double untilSeconds);
     int millisecondsSinceLastRead() const;
 
     int fd_ = -1;

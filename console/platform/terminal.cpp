@@ -130,7 +130,8 @@ void Terminal::pauseUntil(double seconds) {
         attend();
         const double now = monotonicSeconds();
         if (now >= seconds) return;
-        if (!keys_.wait(std::min(seconds, nextBellSeconds()))) pauseSeconds(seconds - now);
+        // Not wait: a key typed meanwhile would end every wait at once, and the pause would spin.
+        keys_.sleepUntil(std::min(seconds, nextBellSeconds()));
     }
 }
 

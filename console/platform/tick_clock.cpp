@@ -66,6 +66,15 @@ void setTickCount(std::int32_t secondsOfDay) {
     setTickClockAt(processClock, secondsOfDay, currentReading());
 }
 
+double monotonicSecondsOfNextTick() {
+    const ClockReading reading = currentReading();
+    const double seconds = processClock.isSet
+                               ? reading.monotonicSeconds - processClock.monotonicAtSet
+                               : reading.localSecondsOfDay;
+    const double ticks = seconds * ticksPerSecond;
+    return reading.monotonicSeconds + (std::floor(ticks) + 1 - ticks) / ticksPerSecond;
+}
+
 double monotonicSeconds() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);

@@ -36,6 +36,8 @@ void setClockSource(ClockSource source);  // nullptr goes back to the system clo
 void resetTickClock();                    // forgets a time set earlier (for tests)
 std::int64_t readTickCount();
 void setTickCount(std::int32_t secondsOfDay);
+// When, on the monotonic clock of the readings, the tick count next changes.
+double monotonicSecondsOfNextTick();
 
 // A monotonic, high-resolution reading in seconds, for measuring elapsed time.
 double monotonicSeconds();

@@ -4,7 +4,10 @@ set -euo pipefail
 zelkpick=$1
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-"$zelkpick" --help | grep -q -- "--picks" || fail "--help does not list --picks"
+help=$("$zelkpick" --help)
+for option in --picks --pace --live; do
+    grep -q -- "$option" <<<"$help" || fail "--help does not list $option"
+done
 "$zelkpick" --version | grep -Eq '^zelkpick [0-9]+\.[0-9]+' || fail "--version"
 
 for picks in 1,2,3,4,5 1,2,3,4,5,47 1.5,2,3,4,5,6 a,b,c,d,e,f 1,2,3,4,5,6,7; do
@@ -13,11 +16,19 @@ for picks in 1,2,3,4,5 1,2,3,4,5,47 1.5,2,3,4,5,6 a,b,c,d,e,f 1,2,3,4,5,6,7; do
     [ "$status" -eq 2 ] || fail "--picks $picks: status $status, expected 2"
     [ "$(printf '%s\n' "$message" | wc -l)" -eq 1 ] || fail "--picks $picks: not one line"
 done
-for arguments in "--engine bogus" "--draws 5" "--picks 1,2,3,4,5,6 --draws 0" "--no-such-option"; do
+for arguments in "--engine bogus" "--draws 5" "--picks 1,2,3,4,5,6 --draws 0" "--no-such-option" \
+    "--picks 1,2,3,4,5,6 --pace 5" "--picks 1,2,3,4,5,6 --live"; do
     status=0
     # shellcheck disable=SC2086
     "$zelkpick" $arguments >/dev/null 2>&1 || status=$?
     [ "$status" -eq 2 ] || fail "$arguments: status $status, expected 2"
+done
+# A pace is a whole number of draws a second from 1 to 10^9; the message names what was given.
+for pace in 0 -5 abc 1.5 1000000001; do
+    status=0
+    message=$("$zelkpick" --pace "$pace" 2>&1 >/dev/null) || status=$?
+    [ "$status" -eq 2 ] || fail "--pace $pace: status $status, expected 2"
+    [[ "$message" == "--pace: "*"'$pace'"* ]] || fail "--pace $pace: $message"
 done
 message=$("$zelkpick" --picks 1,2,3,4,5,47 2>&1) || true
 [[ "$message" == *'"47"'* ]] || fail "the message does not name 47: $message"
