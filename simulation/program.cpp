@@ -41,6 +41,7 @@ Flow runDrawLoop(SimulationState& state, ConsoleState& console, KeyboardState& k
         DrawRun run;
         run.runLimit = std::int64_t{state.runCount} + drawBatch;
         run.stopAtMatch = keyWaiting(keyboard);
+        if (stopped(checkTerminal(keyboard))) return Flow::stop;
         const DrawStop stop = runDrawPasses(state, random, run, engine, 1);
         // The pass that would count beyond 2^31 - 1 fails with error 6.
         if (stop == DrawStop::countFull) {

@@ -165,7 +165,7 @@ void Terminal::end(CursorView finalCursor) noexcept {
     ended_ = true;
     terminalActive = false;
     noteOutputPosition(finalCursor.row, finalCursor.column);
-    restoreTerminal();
+    restoreTerminalWithSignalsHeld();
     keys_ = KeyInput();
     if (keyFd_ >= 0) close(keyFd_);
     keyFd_ = -1;

@@ -61,8 +61,8 @@ class Terminal {
     void ringDueBells();
     bool takeRedrawRequest();
 
-    // Made first and ended last, so that no signal stops the program while the terminal is
-    // being given back.
+    // Made first and ended last: every signal that would end the program finds its handler in
+    // place from before the modes change until they are given back.
     SignalHandlers signals_;
     int keyFd_ = -1;
     KeyInput keys_;
