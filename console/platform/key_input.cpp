@@ -1,7 +1,6 @@
 #include "console/platform/key_input.h"
 
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +9,7 @@
 
 #include "console/platform/signals.h"
 #include "console/platform/system_call.h"
+#include "console/platform/terminal_modes.h"
 
 namespace zelkpick {
 
@@ -34,12 +34,6 @@ constexpr std::size_t roomPerByte = 2;
 // control shell's fg also wakes it at once, with SIGCONT.
 constexpr double foregroundLookSeconds = 0.1;
 
-// A descriptor that is no terminal, or a terminal that hung up, has no foreground group.
-bool otherGroupHasTerminal(int fd) noexcept {
-    const pid_t foreground = tcgetpgrp(fd);
-    return foreground >= 0 && foreground != getpgrp();
-}
-
 }  // namespace
 
 KeyRead classifyKeyRead(long count, int error, bool otherGroupHasTerminal) noexcept {
@@ -58,6 +52,7 @@ KeyRead KeyInput::readSomeKeys(char* bytes, std::size_t length, long& count) {
     const int error = errno;
     const KeyRead found =
         classifyKeyRead(count, error, count < 0 && error == EIO && otherGroupHasTerminal(fd_));
+    if (background_ && found != KeyRead::background) backInForeground_ = true;
     background_ = found == KeyRead::background;
     if (found == KeyRead::gone) gone_ = true;
     return found;

@@ -46,6 +46,13 @@ class KeyInput {
     bool wait(double untilSeconds);
     // Whether the terminal hung up (or there is none), as the last read found.
     bool gone() const noexcept { return gone_; }
+    // Whether a read found the program back in the foreground after one in the background,
+    // since the last call.
+    bool takeForegroundReturn() noexcept {
+        const bool back = backInForeground_;
+        backInForeground_ = false;
+        return back;
+    }
     // Discards every key and byte that waits, and the bytes that the terminal holds.
     void discard();
     // Whether the break key was pressed since the last call.
@@ -60,6 +67,7 @@ class KeyInput {
     int fd_ = -1;
     bool gone_ = true;
     bool background_ = false;
+    bool backInForeground_ = false;
     KeyDecoder decoder_;
     KeyQueue keys_;
     std::int64_t lastReadMilliseconds_ = -1000;

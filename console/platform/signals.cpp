@@ -101,10 +101,11 @@ void onStop(int signal) {
     setHandler(signal, SIG_DFL, nullptr);
     unblock(signal);
     raise(signal);
-    // Here again after SIGCONT.
+    // Here again after SIGCONT. Continued in the background (bg, with SIGTTOU ignored), the
+    // program's thread sets the modes once it is in the foreground again.
     setHandler(signal, onStop, nullptr);
     if (wasTaken) {
-        resumeTerminalModes();
+        if (!otherGroupHasTerminal(STDIN_FILENO)) resumeTerminalModes();
         note(SignalNote::resume);
     }
     errno = savedErrno;

@@ -76,6 +76,9 @@ class Terminal {
     std::size_t firstBell_ = 0;
     std::size_t bellCount_ = 0;
     double lastToneEnd_ = 0;
+    // Continued while the terminal was given back for a stop: the modes and the screen are to
+    // be set up again once the program is in the foreground.
+    bool retakePending_ = false;
     bool ended_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "console/platform/terminal_modes.h"
 
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 
 #include "console/platform/system_call.h"
 #include "console/platform/terminal_sequences.h"
+#include "console/platform/tick_clock.h"
 
 namespace zelkpick {
 
@@ -73,6 +75,22 @@ std::optional<TerminalSize> terminalSize() {
         return TerminalSize{25, 80};
     }
     return TerminalSize{size.ws_row, size.ws_col};
+}
+
+bool otherGroupHasTerminal(int fd) noexcept {
+    const pid_t foreground = tcgetpgrp(fd);
+    return foreground >= 0 && foreground != getpgrp();
+}
+
+void awaitForegroundStart() {
+    struct sigaction outputStop {};
+    sigaction(SIGTTOU, nullptr, &outputStop);
+    sigset_t blocked;
+    pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
+    if (outputStop.sa_handler != SIG_IGN && sigismember(&blocked, SIGTTOU) == 0) return;
+    while (otherGroupHasTerminal(STDIN_FILENO)) {
+        pauseSeconds(0.1);
+    }
 }
 
 bool takeTerminal() {
