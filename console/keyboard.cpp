@@ -67,6 +67,11 @@ Flow waitUntil(ConsoleState& console, KeyboardState& keyboard, double until) {
     }
 }
 
+Flow checkTerminal(KeyboardState& keyboard) {
+    if (keyboard.input == nullptr || !keyboard.input->gone()) return Flow::goOn;
+    return endProgram(keyboard, StopReason::terminalGone);
+}
+
 Text errorReport(std::int16_t number, std::uint32_t location) {
     // Two blanks stand between the number and "at": the one after the number, and the one
     // that begins " at pgm-ctr:".
@@ -79,6 +84,7 @@ void writeErrorReport(ConsoleState& console, const ProgramStop& error) {
 }
 
 int reportStop(ConsoleState& console, const ProgramStop& stop) {
+    if (stop.reason == StopReason::terminalGone) return terminalGoneStatus;
     if (stop.reason != StopReason::runtimeError) return 0;
     writeErrorReport(console, stop);
     return stop.errorNumber;

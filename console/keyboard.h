@@ -38,14 +38,23 @@ bool keyWaiting(KeyboardState& keyboard);
 // has already come.
 Flow waitUntil(ConsoleState& console, KeyboardState& keyboard, double steadySeconds);
 
+// Ends the program when the last look at the terminal found it gone (hung up while SIGHUP is
+// ignored, as under nohup): a loop that never waits for a key asks after each look.
+Flow checkTerminal(KeyboardState& keyboard);
+
 // The one-line report of a run-time error: "Error", the number, " at pgm-ctr:" and the location.
 Text errorReport(std::int16_t number, std::uint32_t location);
 
 // Writes the one-line report of a run-time error at the cursor, in light grey on black.
 void writeErrorReport(ConsoleState& console, const ProgramStop& error);
 
+// The exit status when the terminal went away: that of a hang-up, 128 + SIGHUP, as the shell
+// shows for a program that SIGHUP ends.
+inline constexpr int terminalGoneStatus = 129;
+
 // What the end of the run leaves to do before the terminal is given back: the report of a
-// run-time error. Returns the exit status: the error's number, otherwise 0.
+// run-time error. Returns the exit status: the error's number, terminalGoneStatus when the
+// terminal went away, otherwise 0.
 int reportStop(ConsoleState& console, const ProgramStop& stop);
 
 }  // namespace zelkpick

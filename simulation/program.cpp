@@ -103,6 +103,7 @@ Flow runDrawLoop(SimulationState& state, ConsoleState& console, KeyboardState& k
         // With a key waiting, the batch ends at the next pass with one to five matches, which
         // polls it; only such passes poll.
         run.stopAtMatch = keyWaiting(keyboard);
+        if (stopped(checkTerminal(keyboard))) return Flow::stop;
         const DrawStop stop = runDrawPasses(state, random, run, engine, 1);
         if (stopped(actOnBatchEnd(state, console, keyboard, stop)) ||
             stopped(refreshOnTick(watch, state, console, keyboard))) {

@@ -65,7 +65,14 @@ TEST(ProgramEnd, EachWayARunEndsIsRecordedAndReported) {
              run.keys.hangUp();
          },
          [](EndingRun& run) { return enterNumbers(run.state, run.console, run.keyboard); },
-         StopReason::terminalGone, 0, ""},
+         StopReason::terminalGone, terminalGoneStatus, ""},
+        // The draws never wait for a key, so the look between two batches notices it.
+        {"terminal gone in the draws",
+         [&](EndingRun& run) {
+             drawScreen(run);
+             run.keys.hangUp();
+         },
+         drawLoop, StopReason::terminalGone, terminalGoneStatus, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,9 +89,12 @@ TEST(ProgramEnd, EachWayARunEndsIsRecordedAndReported) {
         if (c.reason == StopReason::six) {
             EXPECT_EQ(rowText(run.console, 9, 21, 60), winnerBanner);
         }
-        if (c.reason == StopReason::terminalGone) {
+        if (std::string(c.name) == "terminal gone while typing") {
             EXPECT_EQ(run.state.picks[0], 7);
             EXPECT_EQ(rowText(run.console, 6, 1, 17), "INPUT# 2     ? 12");
+        }
+        if (std::string(c.name) == "terminal gone in the draws") {
+            EXPECT_EQ(run.state.runCount, 0) << "a batch was drawn after the hang-up";
         }
         if (!c.report.empty()) {
             EXPECT_EQ(run.keyboard.stop.location, location::countRun);

@@ -9,6 +9,7 @@
 
 #include "console/platform/signals.h"
 #include "console/platform/system_call.h"
+#include "console/platform/terminal_modes.h"
 
 namespace zelkpick {
 
@@ -29,9 +30,33 @@ double nowSeconds() noexcept {
 // A byte gives at most two keys: a lone Esc ended by its gap, and its own.
 constexpr std::size_t roomPerByte = 2;
 
+// How often a program in the background looks whether it has the terminal again; a job
+// control shell's fg also wakes it at once, with SIGCONT.
+constexpr double foregroundLookSeconds = 0.1;
+
 }  // namespace
 
+KeyRead classifyKeyRead(long count, int error, bool otherGroupHasTerminal) noexcept {
+    if (count > 0) return KeyRead::bytes;
+    if (count == 0) return KeyRead::gone;
+    if (error == EAGAIN || error == EWOULDBLOCK) return KeyRead::nothingYet;
+    if (error == EIO && otherGroupHasTerminal) return KeyRead::background;
+    return KeyRead::gone;
+}
+
 KeyInput::KeyInput(int fd) : fd_(fd), gone_(fd < 0) {}
+
+KeyRead KeyInput::readSomeKeys(char* bytes, std::size_t length, long& count) {
+    if (background_ && otherGroupHasTerminal(fd_)) return KeyRead::background;
+    count = readSome(fd_, bytes, length);
+    const int error = errno;
+    const KeyRead found =
+        classifyKeyRead(count, error, count < 0 && error == EIO && otherGroupHasTerminal(fd_));
+    if (background_ && found != KeyRead::background) backInForeground_ = true;
+    background_ = found == KeyRead::background;
+    if (found == KeyRead::gone) gone_ = true;
+    return found;
+}
 
 void KeyInput::readArrived() {
     // Only as many bytes as the queue has room for keys: the rest wait in the terminal, so that
@@ -39,18 +64,14 @@ void KeyInput::readArrived() {
     while (!gone_ && keys_.room() >= roomPerByte) {
         char bytes[256];
         const std::size_t room = std::min(sizeof bytes, keys_.room() / roomPerByte);
-        const ssize_t count = readSome(fd_, bytes, room);
-        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-        if (count <= 0) {  // end of file, or EIO once the terminal hung up
-            gone_ = true;
-            return;
-        }
+        long count = 0;
+        if (readSomeKeys(bytes, room, count) != KeyRead::bytes) return;
         const std::int64_t now = monotonicMilliseconds();
         const int gap =
             static_cast<int>(std::clamp<std::int64_t>(now - lastReadMilliseconds_, 0, 1000000));
         lastReadMilliseconds_ = now;
         if (const auto key = decoder_.tick(gap)) keys_.push(*key);
-        for (ssize_t i = 0; i < count; ++i) {
+        for (long i = 0; i < count; ++i) {
             if (const auto key = decoder_.feed(static_cast<std::uint8_t>(bytes[i]))) {
                 keys_.push(*key);
             }
@@ -99,10 +120,12 @@ void KeyInput::pollUntil(double untilSeconds) {
     pollfd watched[2];
     nfds_t count = 0;
     const bool readable = !gone_ && keys_.room() >= roomPerByte;
-    if (readable) watched[count++] = {fd_, POLLIN, 0};
+    // In the background only a hang-up is watched for, which poll reports unasked.
+    if (readable) watched[count++] = {fd_, static_cast<short>(background_ ? 0 : POLLIN), 0};
     const int wake = signalWakeDescriptor();
     if (wake >= 0) watched[count++] = {wake, POLLIN, 0};
     double timeout = untilSeconds - nowSeconds();
+    if (background_) timeout = std::min(timeout, foregroundLookSeconds);
     if (decoder_.pending()) {
         const int left = KeyDecoder::escapeWaitMilliseconds - millisecondsSinceLastRead();
         timeout = std::min(timeout, (std::max(left, 0) + 1) / 1000.0);
@@ -120,11 +143,9 @@ void KeyInput::pollUntil(double untilSeconds) {
 }
 
 void KeyInput::discard() {
-    while (!gone_) {
-        char bytes[256];
-        const ssize_t count = readSome(fd_, bytes, sizeof bytes);
-        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-        if (count <= 0) gone_ = true;
+    char bytes[256];
+    long count = 0;
+    while (!gone_ && readSomeKeys(bytes, sizeof bytes, count) == KeyRead::bytes) {
     }
     decoder_.reset();
     keys_.clear();

@@ -1,6 +1,7 @@
 #include "console/platform/signals.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "console/platform/signal_roles.h"
 #include "console/platform/system_call.h"
 #include "console/platform/terminal_modes.h"
 
@@ -19,32 +21,41 @@ volatile std::sig_atomic_t notes[3] = {0, 0, 0};
 volatile std::sig_atomic_t wakeReadFd = -1;
 volatile std::sig_atomic_t wakeWriteFd = -1;
 
-struct SavedHandler {
-    int signal;
-    struct sigaction previous;
-};
-std::array<SavedHandler, 12> savedHandlers{{
-    {SIGINT, {}},
-    {SIGWINCH, {}},
-    {SIGCONT, {}},
-    {SIGTSTP, {}},
-    {SIGTERM, {}},
-    {SIGHUP, {}},
-    {SIGQUIT, {}},
-    {SIGSEGV, {}},
-    {SIGBUS, {}},
-    {SIGFPE, {}},
-    {SIGILL, {}},
-    {SIGABRT, {}},
-}};
+// The handlers found at start, by signal number, for those the program takes.
+std::array<struct sigaction, NSIG> previousHandlers{};
+std::array<bool, NSIG> handlerTaken{};
 bool handlersInstalled = false;
 
-void setHandler(int signal, void (*handler)(int), struct sigaction* previous) {
+// The ending signals and Ctrl+Z, held back while any handler runs: a second ending signal (a
+// SIGTERM after the SIGHUP of a closing terminal) waits until the first has given the terminal
+// back and ended the program. Made before the first handler is installed, as the handlers
+// themselves cannot ask which signals these are.
+sigset_t heldInHandlers;
+
+void fillHeldInHandlers() noexcept {
+    sigemptyset(&heldInHandlers);
+    for (int signal = 1; signal < signalLimit(); ++signal) {
+        const SignalRole role = signalRole(signal);
+        if (role == SignalRole::ending || role == SignalRole::stop) {
+            sigaddset(&heldInHandlers, signal);
+        }
+    }
+}
+
+void setHandler(int signal, void (*handler)(int), struct sigaction* previous) noexcept {
     struct sigaction action {};
     action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
+    action.sa_mask = heldInHandlers;
     action.sa_flags = SA_RESTART;
     sigaction(signal, &action, previous);
+}
+
+// Lets the signal through to this thread, which runs its handler with it blocked.
+void unblock(int signal) noexcept {
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
 }
 
 void note(SignalNote which) noexcept {
@@ -75,10 +86,12 @@ void onContinue(int) {
 }
 
 // The shell must see the signal's own status (143 for SIGTERM), so the default action ends
-// the program once the terminal is given back.
+// the program once the terminal is given back. It ends it here, with the other ending signals
+// still held, so that the first signal's status is the one seen.
 void onEndingSignal(int signal) {
     restoreTerminal();
     setHandler(signal, SIG_DFL, nullptr);
+    unblock(signal);
     raise(signal);
 }
 
@@ -86,33 +99,34 @@ void onStop(int signal) {
     const int savedErrno = errno;
     const bool wasTaken = releaseTerminalForStop();
     setHandler(signal, SIG_DFL, nullptr);
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, signal);
-    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    unblock(signal);
     raise(signal);
-    // Here again after SIGCONT.
+    // Here again after SIGCONT. Continued in the background (bg, with SIGTTOU ignored), the
+    // program's thread sets the modes once it is in the foreground again.
     setHandler(signal, onStop, nullptr);
     if (wasTaken) {
-        resumeTerminalModes();
+        if (!otherGroupHasTerminal(STDIN_FILENO)) resumeTerminalModes();
         note(SignalNote::resume);
     }
     errno = savedErrno;
 }
 
-void (*handlerFor(int signal))(int) {
-    switch (signal) {
-        case SIGINT:
+void (*handlerFor(SignalRole role))(int) {
+    switch (role) {
+        case SignalRole::breakKey:
             return onInterrupt;
-        case SIGWINCH:
+        case SignalRole::resize:
             return onResize;
-        case SIGCONT:
+        case SignalRole::resume:
             return onContinue;
-        case SIGTSTP:
+        case SignalRole::stop:
             return onStop;
-        default:
+        case SignalRole::ending:
             return onEndingSignal;
+        case SignalRole::none:
+            break;
     }
+    return SIG_DFL;
 }
 
 void openWakePipe() {
@@ -138,23 +152,40 @@ SignalHandlers::SignalHandlers() {
     for (volatile std::sig_atomic_t& n : notes)
         n = 0;
     openWakePipe();
-    for (SavedHandler& saved : savedHandlers) {
-        setHandler(saved.signal, handlerFor(saved.signal), &saved.previous);
+    fillHeldInHandlers();
+    for (int signal = 1; signal < signalLimit(); ++signal) {
+        const SignalRole role = signalRole(signal);
+        if (role == SignalRole::none) continue;
+        const auto index = static_cast<std::size_t>(signal);
+        if (sigaction(signal, nullptr, &previousHandlers[index]) != 0) continue;
         // A signal ignored by whoever started the program (nohup, a shell without job
         // control) stays ignored; the break key is the program's own.
-        if (saved.signal != SIGINT && saved.previous.sa_handler == SIG_IGN) {
-            sigaction(saved.signal, &saved.previous, nullptr);
+        if (role != SignalRole::breakKey && previousHandlers[index].sa_handler == SIG_IGN) {
+            continue;
         }
+        setHandler(signal, handlerFor(role), nullptr);
+        handlerTaken[index] = true;
     }
     handlersInstalled = true;
 }
 
 SignalHandlers::~SignalHandlers() noexcept {
     if (!handlersInstalled) return;
-    for (SavedHandler& saved : savedHandlers)
-        sigaction(saved.signal, &saved.previous, nullptr);
+    for (int signal = 1; signal < signalLimit(); ++signal) {
+        const auto index = static_cast<std::size_t>(signal);
+        if (!handlerTaken[index]) continue;
+        sigaction(signal, &previousHandlers[index], nullptr);
+        handlerTaken[index] = false;
+    }
     handlersInstalled = false;
     closeWakePipe();
+}
+
+void restoreTerminalWithSignalsHeld() noexcept {
+    sigset_t previous;
+    pthread_sigmask(SIG_BLOCK, &heldInHandlers, &previous);
+    restoreTerminal();
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 bool takeSignalNote(SignalNote which) noexcept {

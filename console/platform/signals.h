@@ -11,10 +11,10 @@ enum class SignalNote {
 
 // Every signal handler of the program, for as long as the object lives. Ctrl+C, a resize and a
 // continue only note the signal and wake the program's thread through a pipe. A stop (Ctrl+Z)
-// gives the terminal back until the program continues; the ending signals, among them those of
-// a crash, give it back and then end the program as the signal's default would. A signal that
-// whoever started the program ignores stays ignored, Ctrl+C excepted. The destructor puts the
-// previous handlers back.
+// gives the terminal back until the program continues; every signal whose default ends the
+// program (signalRole) gives it back and then ends the program as the default would, with the
+// status 128 + its number. A signal that whoever started the program ignores stays ignored,
+// Ctrl+C excepted. The destructor puts the previous handlers back.
 class SignalHandlers {
   public:
     SignalHandlers();
@@ -22,6 +22,10 @@ class SignalHandlers {
     SignalHandlers(const SignalHandlers&) = delete;
     SignalHandlers& operator=(const SignalHandlers&) = delete;
 };
+
+// Gives the terminal back (restoreTerminal) with the ending signals held meanwhile: one that
+// arrives then ends the program afterwards, with the terminal given back, not half-way through.
+void restoreTerminalWithSignalsHeld() noexcept;
 
 // Whether the signal was noted since the last call; clears the note.
 bool takeSignalNote(SignalNote note) noexcept;

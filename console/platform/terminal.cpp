@@ -61,6 +61,7 @@ std::optional<std::string> terminalProblem() {
 Terminal::Terminal() {
     if (terminalActive) throw std::logic_error("a terminal is already in use");
     keyFd_ = openKeyReader();
+    if (keyFd_ >= 0) awaitForegroundStart();
     if (keyFd_ < 0 || !takeTerminal()) {
         if (keyFd_ >= 0) close(keyFd_);
         throw std::runtime_error("standard input is not a terminal");
@@ -95,10 +96,15 @@ void Terminal::send() {
 }
 
 bool Terminal::takeRedrawRequest() {
-    const bool resumed = takeSignalNote(SignalNote::resume);
+    const bool resumed = takeSignalNote(SignalNote::resume) || keys_.takeForegroundReturn();
     const bool resized = takeSignalNote(SignalNote::resize);
-    if (!resumed && !resized) return false;
-    if (resumed) retakeTerminal();
+    if (resumed) retakePending_ = true;
+    // Continued in the background (bg), the program takes the terminal again only once it is
+    // in the foreground, so that it changes no modes under the shell; nothing is sent meanwhile.
+    if (retakePending_ && otherGroupHasTerminal(STDIN_FILENO)) return false;
+    if (!retakePending_ && !resized) return false;
+    if (retakePending_) retakeTerminal();
+    retakePending_ = false;
     const TerminalSize size = currentSize();
     picture_.rows = size.rows;
     picture_.columns = size.columns;
@@ -111,6 +117,7 @@ bool Terminal::takeRedrawRequest() {
 void Terminal::present(const ScreenCells& cells, CursorView cursor) {
     if (ended_) return;
     if (takeRedrawRequest()) picture_.redrawAll = true;
+    if (retakePending_) return;
     ringDueBells();
     renderUpdate(picture_, cells, cursor, mode_, bytes_);
     send();
@@ -175,7 +182,7 @@ void Terminal::end(CursorView finalCursor) noexcept {
     ended_ = true;
     terminalActive = false;
     noteOutputPosition(finalCursor.row, finalCursor.column);
-    restoreTerminal();
+    restoreTerminalWithSignalsHeld();
     keys_ = KeyInput();
     if (keyFd_ >= 0) close(keyFd_);
     keyFd_ = -1;

@@ -61,8 +61,8 @@ class Terminal {
     void ringDueBells();
     bool takeRedrawRequest();
 
-    // Made first and ended last, so that no signal stops the program while the terminal is
-    // being given back.
+    // Made first and ended last: every signal that would end the program finds its handler in
+    // place from before the modes change until they are given back.
     SignalHandlers signals_;
     int keyFd_ = -1;
     KeyInput keys_;
@@ -76,6 +76,9 @@ class Terminal {
     std::size_t firstBell_ = 0;
     std::size_t bellCount_ = 0;
     double lastToneEnd_ = 0;
+    // Continued while the terminal was given back for a stop: the modes and the screen are to
+    // be set up again once the program is in the foreground.
+    bool retakePending_ = false;
     bool ended_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "console/platform/terminal_modes.h"
 
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 
 #include "console/platform/system_call.h"
 #include "console/platform/terminal_sequences.h"
+#include "console/platform/tick_clock.h"
 
 namespace zelkpick {
 
@@ -16,12 +18,16 @@ namespace {
 
 termios foundModes{};
 termios programModes{};
-// True while the terminal is in the program's modes; exchanged so that only one restore runs,
-// even when a signal arrives during the normal end.
-std::atomic<bool> terminalTaken{false};
+// What a restore has to undo: the program's modes, the setup sequences. Each is noted before
+// it is changed, so that a signal arriving in between gives back whatever may have changed;
+// exchanged for nothing so that only one restore runs, even when a signal arrives during the
+// normal end.
+constexpr unsigned modesTaken = 1;
+constexpr unsigned sequencesSent = 2;
+std::atomic<unsigned> terminalTaken{0};
 std::atomic<int> outputRow{1};
 std::atomic<int> outputColumn{1};
-static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+static_assert(std::atomic<unsigned>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
               "the restore runs in signal handlers");
 
 termios programModesFrom(termios modes) {
@@ -34,12 +40,30 @@ termios programModesFrom(termios modes) {
     return modes;
 }
 
+// The program's modes, then its sequences.
+bool setProgramModes() {
+    terminalTaken.fetch_or(modesTaken);
+    if (tcsetattr(STDIN_FILENO, TCSADRAIN, &programModes) != 0) return false;
+    terminalTaken.fetch_or(sequencesSent);
+    writeAll(STDOUT_FILENO, terminalSetup.data(), terminalSetup.size());
+    return true;
+}
+
 void writeRestore() noexcept {
     ByteBuilder<64> restore;
     appendCursorPosition(restore, static_cast<unsigned>(outputRow.load()),
                          static_cast<unsigned>(outputColumn.load()));
     restore.append(terminalRestore);
     writeAll(STDOUT_FILENO, restore.view().data(), restore.view().size());
+}
+
+// Undoes what was taken, leaving the keys typed meanwhile to the flush given; true when
+// anything was.
+bool giveBack(int flush) noexcept {
+    const unsigned taken = terminalTaken.exchange(0);
+    if ((taken & sequencesSent) != 0) writeRestore();
+    if ((taken & modesTaken) != 0) tcsetattr(STDIN_FILENO, flush, &foundModes);
+    return taken != 0;
 }
 
 }  // namespace
@@ -53,19 +77,32 @@ std::optional<TerminalSize> terminalSize() {
     return TerminalSize{size.ws_row, size.ws_col};
 }
 
+bool otherGroupHasTerminal(int fd) noexcept {
+    const pid_t foreground = tcgetpgrp(fd);
+    return foreground >= 0 && foreground != getpgrp();
+}
+
+void awaitForegroundStart() {
+    struct sigaction outputStop {};
+    sigaction(SIGTTOU, nullptr, &outputStop);
+    sigset_t blocked;
+    pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
+    if (outputStop.sa_handler != SIG_IGN && sigismember(&blocked, SIGTTOU) == 0) return;
+    while (otherGroupHasTerminal(STDIN_FILENO)) {
+        pauseSeconds(0.1);
+    }
+}
+
 bool takeTerminal() {
     if (tcgetattr(STDIN_FILENO, &foundModes) != 0) return false;
     programModes = programModesFrom(foundModes);
-    if (tcsetattr(STDIN_FILENO, TCSADRAIN, &programModes) != 0) return false;
-    terminalTaken.store(true);
-    writeAll(STDOUT_FILENO, terminalSetup.data(), terminalSetup.size());
-    return true;
+    if (setProgramModes()) return true;
+    terminalTaken.store(0);
+    return false;
 }
 
 void retakeTerminal() {
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &programModes);
-    terminalTaken.store(true);
-    writeAll(STDOUT_FILENO, terminalSetup.data(), terminalSetup.size());
+    setProgramModes();
 }
 
 void noteOutputPosition(int row, int column) noexcept {
@@ -74,22 +111,18 @@ void noteOutputPosition(int row, int column) noexcept {
 }
 
 void restoreTerminal() noexcept {
-    if (!terminalTaken.exchange(false)) return;
-    writeRestore();
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &foundModes);
+    giveBack(TCSAFLUSH);
 }
 
 bool releaseTerminalForStop() noexcept {
-    if (!terminalTaken.exchange(false)) return false;
-    writeRestore();
     // The keys typed so far stay for the program: TCSADRAIN, not TCSAFLUSH.
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &foundModes);
-    return true;
+    return giveBack(TCSADRAIN);
 }
 
 void resumeTerminalModes() noexcept {
+    // The sequences follow from the program's thread, which sends them again.
+    terminalTaken.fetch_or(modesTaken);
     tcsetattr(STDIN_FILENO, TCSADRAIN, &programModes);
-    terminalTaken.store(true);
 }
 
 }  // namespace zelkpick
