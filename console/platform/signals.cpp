@@ -181,6 +181,14 @@ SignalHandlers::~SignalHandlers() noexcept {
     closeWakePipe();
 }
 
+bool backgroundOutputStopIsOff() noexcept {
+    struct sigaction outputStop {};
+    sigaction(SIGTTOU, nullptr, &outputStop);
+    sigset_t blocked;
+    pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
+    return outputStop.sa_handler == SIG_IGN || sigismember(&blocked, SIGTTOU) == 1;
+}
+
 void restoreTerminalWithSignalsHeld() noexcept {
     sigset_t previous;
     pthread_sigmask(SIG_BLOCK, &heldInHandlers, &previous);

@@ -27,6 +27,10 @@ class SignalHandlers {
 // arrives then ends the program afterwards, with the terminal given back, not half-way through.
 void restoreTerminalWithSignalsHeld() noexcept;
 
+// Whether the terminal's "stop on output in the background" (SIGTTOU) is ignored or blocked, so
+// that a background program would not be stopped when it takes the terminal.
+bool backgroundOutputStopIsOff() noexcept;
+
 // Whether the signal was noted since the last call; clears the note.
 bool takeSignalNote(SignalNote note) noexcept;
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstddef>
 
+#include "console/platform/signals.h"
 #include "console/platform/system_call.h"
 #include "console/platform/terminal_sequences.h"
 #include "console/platform/tick_clock.h"
@@ -83,11 +84,7 @@ bool otherGroupHasTerminal(int fd) noexcept {
 }
 
 void awaitForegroundStart() {
-    struct sigaction outputStop {};
-    sigaction(SIGTTOU, nullptr, &outputStop);
-    sigset_t blocked;
-    pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
-    if (outputStop.sa_handler != SIG_IGN && sigismember(&blocked, SIGTTOU) == 0) return;
+    if (!backgroundOutputStopIsOff()) return;
     while (otherGroupHasTerminal(STDIN_FILENO)) {
         pauseSeconds(0.1);
     }
