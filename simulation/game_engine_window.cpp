@@ -40,7 +40,8 @@ double longerThan(int count, int pool, int window) {
 }  // namespace
 
 int drawWindow(int count, int pool) {
-    if (count == 0) return 0;
+    // A draw byte keeps 15 matches for the long draws.
+    if (count == 0 || count >= 15) return 0;
     for (int window = count; window <= widestWindow; ++window) {
         if (longerThan(count, pool, window) < longDrawShare) return window;
     }
@@ -60,6 +61,8 @@ constexpr int blockStarts = 2048;              // main draws start inside [0, bl
 constexpr int extraStarts = blockStarts + 32;  // extra draws start before a main draw's window
 constexpr int blockSpan = extraStarts + 32;    // fractions with a number, distance and weight
 constexpr int lookBack = 32;                   // before the block: never equal to a number
+// The draw byte of a draw longer than its window: no real draw has 15 matches.
+constexpr int longDraw = 0xf0;
 
 struct PoolTable {
     alignas(32) std::uint8_t numbers[lookBack + blockSpan];
@@ -98,17 +101,25 @@ struct Picks {
     return _mm256_set1_epi8(static_cast<char>(value));
 }
 
+// The states of 32 fractions with the lowest bit cleared, each also shifted to its 64-bit lane's
+// low half for the multiplies of the odd lanes.
+struct Cleared {
+    __m256i even[4];
+    __m256i odd[4];
+};
+
 // floor(pool x / 2^32) for each lane's x.
-[[gnu::target("avx2")]] inline __m256i scaled(__m256i x, __m256i pool) {
-    const __m256i even = _mm256_mul_epu32(x, pool);
-    const __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(x, 32), pool);
-    return _mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0b10101010);
+[[gnu::target("avx2")]] inline __m256i scaled(__m256i even, __m256i odd, __m256i pool) {
+    return _mm256_blend_epi32(_mm256_srli_epi64(_mm256_mul_epu32(even, pool), 32),
+                              _mm256_mul_epu32(odd, pool), 0b10101010);
 }
 
-// The numbers of 32 fractions from their states with the lowest bit cleared.
-[[gnu::target("avx2")]] inline __m256i numbersOf(const __m256i (&cleared)[4], __m256i pool) {
-    const __m256i low = _mm256_packus_epi32(scaled(cleared[0], pool), scaled(cleared[1], pool));
-    const __m256i high = _mm256_packus_epi32(scaled(cleared[2], pool), scaled(cleared[3], pool));
+// The numbers of 32 fractions.
+[[gnu::target("avx2")]] inline __m256i numbersOf(const Cleared& x, __m256i pool) {
+    const __m256i low =
+        _mm256_packus_epi32(scaled(x.even[0], x.odd[0], pool), scaled(x.even[1], x.odd[1], pool));
+    const __m256i high =
+        _mm256_packus_epi32(scaled(x.even[2], x.odd[2], pool), scaled(x.even[3], x.odd[3], pool));
     return _mm256_add_epi8(_mm256_packus_epi16(low, high), bytes(1));
 }
 
@@ -141,18 +152,21 @@ template <bool HasExtra>
     const __m256i mainScale = _mm256_set1_epi32(static_cast<int>(mainPool));
     const __m256i extraScale = _mm256_set1_epi32(static_cast<int>(extraPool));
     for (int j = 0; j < blockSpan; j += 32) {
-        storeAt(main.numbers, lookBack + j, numbersOf(s, mainScale));
-        if constexpr (HasExtra) storeAt(extra.numbers, lookBack + j, numbersOf(s, extraScale));
-        for (int v = 0; v < 4; ++v)
+        Cleared x;
+        for (int v = 0; v < 4; ++v) {
+            x.even[v] = s[v];
+            x.odd[v] = _mm256_srli_epi64(s[v], 32);
             s[v] = _mm256_add_epi32(_mm256_mullo_epi32(s[v], multiplier), step[v]);
+        }
+        storeAt(main.numbers, lookBack + j, numbersOf(x, mainScale));
+        if constexpr (HasExtra) storeAt(extra.numbers, lookBack + j, numbersOf(x, extraScale));
     }
 }
 
 // Each fraction's distance d: the least s below the window with the same number s fractions
-// before, else the window; and its number's weight on the ticket.
+// before, else the window.
 template <int Window>
-[[gnu::target("avx2")]] void findDistances(const Picks& ticket, PoolTable& table) {
-    const Picks picks = ticket;  // a copy the stores cannot reach
+[[gnu::target("avx2")]] void findDistances(PoolTable& table) {
     const std::uint8_t* numbers = table.numbers + lookBack;
     for (int j = 0; j < blockSpan; j += 32) {
         const __m256i here = loadAt(numbers, j);
@@ -163,46 +177,68 @@ template <int Window>
             const __m256i same = _mm256_cmpeq_epi8(here, loadAt(numbers, j - d));
             distance = _mm256_blendv_epi8(distance, bytes(d), same);
         }
-        __m256i weight = _mm256_setzero_si256();
-        for (int p = 0; p < picks.count; ++p)
-            weight = _mm256_sub_epi8(weight, _mm256_cmpeq_epi8(here, picks.number[p]));
         storeAt(table.distances, j, distance);
+    }
+}
+
+// Each fraction's weight: how often its number is on the ticket.
+template <int Count>
+[[gnu::target("avx2")]] void findWeights(const Picks& ticket, PoolTable& table) {
+    const Picks picks = ticket;  // a copy the stores cannot reach
+    for (int j = 0; j < blockSpan; j += 32) {
+        const __m256i here = loadAt(table.numbers, lookBack + j);
+        __m256i weight = _mm256_setzero_si256();
+#pragma GCC unroll 16
+        for (int p = 0; p < Count; ++p)
+            weight = _mm256_sub_epi8(weight, _mm256_cmpeq_epi8(here, picks.number[p]));
         storeAt(table.weights, j, weight);
     }
 }
 
 // The draw starting at each fraction j below `starts`: fraction j + k is a new number when its
-// distance back exceeds k, and belongs to the draw while fewer than `count` new numbers came
-// before it.
+// distance back exceeds k; the first `count` fractions belong to the draw, the later ones while
+// fewer than `count` new numbers came before them. `fresh` counts the new numbers after the
+// first downwards (each mask is -1).
 template <int Window>
 [[gnu::target("avx2")]] void findDraws(int count, PoolTable& table, int starts) {
-    const __m256i wanted = bytes(count);
+    const __m256i allFresh = bytes(1 - count);
     for (int j = 0; j < starts; j += 32) {
         __m256i matches = loadAt(table.weights, j);
-        __m256i fresh = bytes(1);
-        __m256i length = bytes(1);
+        __m256i fresh = _mm256_setzero_si256();
+        __m256i length = bytes(count);
 #pragma GCC unroll 16
         for (int k = 1; k < Window; ++k) {
-            const __m256i seen = _mm256_cmpgt_epi8(bytes(k + 1), loadAt(table.distances, j + k));
-            const __m256i open = _mm256_cmpgt_epi8(wanted, fresh);
-            const __m256i taken = _mm256_andnot_si256(seen, open);
-            matches =
-                _mm256_add_epi8(matches, _mm256_and_si256(taken, loadAt(table.weights, j + k)));
-            fresh = _mm256_sub_epi8(fresh, taken);
-            length = _mm256_sub_epi8(length, open);
+            // As distance > k: the compiler turns k + 1 > distance into two instructions.
+            const __m256i isNew = _mm256_cmpgt_epi8(loadAt(table.distances, j + k), bytes(k));
+            const __m256i weight = loadAt(table.weights, j + k);
+            if (k < count) {
+                matches = _mm256_add_epi8(matches, _mm256_and_si256(isNew, weight));
+                fresh = _mm256_add_epi8(fresh, isNew);
+            } else {
+                const __m256i open = _mm256_cmpgt_epi8(fresh, allFresh);
+                const __m256i taken = _mm256_and_si256(isNew, open);
+                matches = _mm256_add_epi8(matches, _mm256_and_si256(taken, weight));
+                fresh = _mm256_add_epi8(fresh, taken);
+                length = _mm256_sub_epi8(length, open);
+            }
         }
-        const __m256i complete = _mm256_cmpeq_epi8(fresh, wanted);
+        const __m256i complete = _mm256_cmpeq_epi8(fresh, allFresh);
         const __m256i draw = _mm256_or_si256(_mm256_slli_epi16(matches, 4), length);
-        storeAt(table.draws, j, _mm256_and_si256(complete, draw));
+        storeAt(table.draws, j, _mm256_blendv_epi8(bytes(longDraw), draw, complete));
     }
 }
 
-using DistancePass = void (*)(const Picks&, PoolTable&);
+using DistancePass = void (*)(PoolTable&);
+using WeightPass = void (*)(const Picks&, PoolTable&);
 using DrawPass = void (*)(int, PoolTable&, int);
 
 template <int... W>
 constexpr std::array<DistancePass, sizeof...(W)> distancePasses(std::integer_sequence<int, W...>) {
     return {findDistances<W + 1>...};
+}
+template <int... C>
+constexpr std::array<WeightPass, sizeof...(C)> weightPasses(std::integer_sequence<int, C...>) {
+    return {findWeights<C + 1>...};
 }
 template <int... W>
 constexpr std::array<DrawPass, sizeof...(W)> drawPasses(std::integer_sequence<int, W...>) {
@@ -214,25 +250,60 @@ struct PoolPasses {
     Picks picks;
     int count = 0;
     DistancePass distances = nullptr;
+    WeightPass weights = nullptr;
     DrawPass draws = nullptr;
 };
 
 [[gnu::target("avx2")]] PoolPasses poolPasses(int count, int window, const Picks& picks) {
     static constexpr auto distance =
         distancePasses(std::make_integer_sequence<int, widestWindow>());
+    static constexpr auto weight = weightPasses(std::make_integer_sequence<int, widestWindow>());
     static constexpr auto draw = drawPasses(std::make_integer_sequence<int, widestWindow>());
     PoolPasses passes;
     passes.picks = picks;
     passes.count = count;
     if (window > 0) {
         passes.distances = distance[static_cast<std::size_t>(window - 1)];
+        passes.weights = weight[static_cast<std::size_t>(picks.count - 1)];
         passes.draws = draw[static_cast<std::size_t>(window - 1)];
     }
     return passes;
 }
 
+// A whole draw starting at each fraction of the block: its length in fractions and its slot
+// 16 m + e, from the main draw there and the extra draw where the main one ends.
+struct WholeDraws {
+    alignas(32) std::uint8_t length[blockStarts];
+    alignas(32) std::uint8_t slot[blockStarts];
+};
+
+template <bool HasExtra>
+[[gnu::target("avx2")]] void joinPools(const PoolTable& main, const PoolTable& extra, int shortest,
+                                       int longest, WholeDraws& whole) {
+    const __m256i low = bytes(15);
+    const __m256i high = bytes(0xf0);
+    for (int j = 0; j < blockStarts; j += 32) {
+        const __m256i mainDraw = loadAt(main.draws, j);
+        const __m256i mainLength = _mm256_and_si256(mainDraw, low);
+        __m256i length = mainLength;
+        __m256i slot = _mm256_and_si256(mainDraw, high);
+        if constexpr (HasExtra) {
+            // A long main draw has length 0 and so no extra draw: its slot is long either way.
+            __m256i extraDraw = bytes(longDraw);
+            for (int k = shortest; k <= longest; ++k) {
+                extraDraw = _mm256_blendv_epi8(extraDraw, loadAt(extra.draws, j + k),
+                                               _mm256_cmpeq_epi8(mainLength, bytes(k)));
+            }
+            length = _mm256_add_epi8(length, _mm256_and_si256(extraDraw, low));
+            slot = _mm256_or_si256(slot, _mm256_and_si256(_mm256_srli_epi16(extraDraw, 4), low));
+        }
+        storeAt(whole.length, j, length);
+        storeAt(whole.slot, j, slot);
+    }
+}
+
 // Tier counts by 16 m + e, m main and e extra matches, as the draw bytes give them.
-constexpr int countSlots = 256;
+constexpr std::size_t countSlots = 256;
 
 int slotOf(const GameSetup& setup, const GameDraw& draw) {
     const DirectTicket& ticket = setup.directTickets[0];
@@ -244,6 +315,53 @@ int slotOf(const GameSetup& setup, const GameDraw& draw) {
     const int main = bits(draw.main & ticket.ones) + 2 * std::popcount(low & ticket.twos) +
                      4 * std::popcount(low & ticket.fours);
     return 16 * main + bits(draw.extra & ticket.extra);
+}
+
+// A block's walk: the draws starting inside [0, starts) from the first fraction, counted by
+// slot. The slots a draw byte cannot reach (15 matches) mark the draws longer than their window;
+// those and the jackpot are `special`.
+struct Walk {
+    const WholeDraws* draws;
+    const std::uint8_t* special;
+    std::int64_t* counts;
+    std::size_t jackpot;
+    std::size_t starts;
+};
+
+struct WalkEnd {
+    std::size_t fractions = 0;
+    bool jackpot = false;
+};
+
+inline bool isLong(std::size_t slot) {
+    return (slot & 0xf0u) == 0xf0u || (slot & 15u) == 15u;
+}
+
+// With Counted, stops after `left` draws.
+template <bool Counted>
+[[gnu::target("avx2")]] inline WalkEnd walkBlock(const Walk& walk, const GameSetup& setup,
+                                                 std::uint32_t state, std::int64_t left) {
+    std::size_t p = 0;
+    while (p < walk.starts) {
+        const std::size_t start = p;
+        std::size_t slot = walk.draws->slot[p];
+        p += walk.draws->length[p];
+        if (walk.special[slot] != 0) [[unlikely]] {
+            if (isLong(slot)) {
+                std::uint32_t at = jumpState(state, start);
+                const GameDraw draw = drawGameOnce(at, setup.game);
+                slot = static_cast<std::size_t>(slotOf(setup, draw));
+                p = start + static_cast<std::size_t>(draw.fractions);
+            }
+            if (slot == walk.jackpot) {
+                ++walk.counts[slot];
+                return {p, true};
+            }
+        }
+        ++walk.counts[slot];
+        if (Counted && --left == 0) break;
+    }
+    return {p, false};
 }
 
 template <bool HasExtra>
@@ -259,53 +377,53 @@ template <bool HasExtra>
         poolPasses(game.extraCount, setup.extraWindow, picksOf(game.extraPool, ticket.extra, 0, 0));
     const auto mainPool = static_cast<std::uint32_t>(game.mainPool);
     const auto extraPool = static_cast<std::uint32_t>(game.extraPool);
+    std::int64_t counts[countSlots] = {};
+    std::uint8_t special[countSlots] = {};
+    for (std::size_t slot = 0; slot < countSlots; ++slot)
+        special[slot] = isLong(slot) ? 1 : 0;
     const std::size_t jackpot =
         stopAtJackpot ? static_cast<std::size_t>(16 * game.mainCount + game.extraCount)
                       : countSlots;
-    std::int64_t counts[countSlots] = {};
+    if (stopAtJackpot) special[jackpot] = 1;
+    const auto drawsCounted = [&] {
+        std::int64_t draws = 0;
+        for (int m = 0; m <= game.mainCount; ++m) {
+            for (int e = 0; e <= game.extraCount; ++e)
+                draws += counts[16 * m + e];
+        }
+        return draws;
+    };
     PoolTable main;
     PoolTable extra;
+    WholeDraws whole;
     std::fill(main.numbers, main.numbers + lookBack, 0);
     std::fill(extra.numbers, extra.numbers + lookBack, 0);
     std::uint32_t state = run.state;
     std::uint64_t fractions = run.fractions;
-    std::int64_t drawsLeft = maxDraws;
+    std::int64_t draws = 0;
     bool hit = false;
-    while (drawsLeft > 0 && fractions < fractionLimit && !hit) {
+    while (draws < maxDraws && fractions < fractionLimit && !hit) {
         drawNumbers<HasExtra>(state, mainPool, extraPool, main, extra);
-        mainPasses.distances(mainPasses.picks, main);
+        mainPasses.distances(main);
+        mainPasses.weights(mainPasses.picks, main);
         mainPasses.draws(mainPasses.count, main, blockStarts);
         if constexpr (HasExtra) {
-            extraPasses.distances(extraPasses.picks, extra);
+            extraPasses.distances(extra);
+            extraPasses.weights(extraPasses.picks, extra);
             extraPasses.draws(extraPasses.count, extra, extraStarts);
         }
-        const auto starts = static_cast<std::size_t>(
-            std::min<std::uint64_t>(blockStarts, fractionLimit - fractions));
-        std::size_t p = 0;
-        while (p < starts) {
-            const unsigned mainDraw = main.draws[p];
-            const std::size_t q = p + (mainDraw & 15u);
-            const unsigned extraDraw = HasExtra ? extra.draws[q] : 0u;
-            std::size_t slot = 0;
-            if (HasExtra ? mainDraw * extraDraw == 0 : mainDraw == 0) [[unlikely]] {
-                std::uint32_t at = jumpState(state, p);
-                const GameDraw draw = drawGameOnce(at, game);
-                slot = static_cast<std::size_t>(slotOf(setup, draw));
-                p += static_cast<std::size_t>(draw.fractions);
-            } else {
-                slot = (mainDraw & 0xf0u) | (extraDraw >> 4);
-                p = q + (extraDraw & 15u);
-            }
-            ++counts[slot];
-            if (slot == jackpot) [[unlikely]] {
-                hit = true;
-                --drawsLeft;
-                break;
-            }
-            if (--drawsLeft == 0) break;
-        }
-        state = jumpState(state, p);
-        fractions += p;
+        joinPools<HasExtra>(main, extra, game.mainCount, setup.mainWindow, whole);
+        const Walk walk{&whole, special, counts, jackpot,
+                        static_cast<std::size_t>(
+                            std::min<std::uint64_t>(blockStarts, fractionLimit - fractions))};
+        // Every draw takes a fraction, so a block holds at most blockStarts draws.
+        const std::int64_t left = maxDraws - draws;
+        const WalkEnd end = left > blockStarts ? walkBlock<false>(walk, setup, state, 0)
+                                               : walkBlock<true>(walk, setup, state, left);
+        state = jumpState(state, end.fractions);
+        fractions += end.fractions;
+        hit = end.jackpot;
+        draws = drawsCounted();
     }
     const int stride = game.extraCount + 1;
     for (int m = 0; m <= game.mainCount; ++m) {
@@ -314,7 +432,7 @@ template <bool HasExtra>
     }
     run.state = state;
     run.fractions = fractions;
-    run.draws += maxDraws - drawsLeft;
+    run.draws += draws;
     run.jackpot = hit;
 }
 
