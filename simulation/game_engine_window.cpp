@@ -17,6 +17,10 @@ namespace {
 // The most fractions a windowed draw of one pool looks at: the distances back to the same number
 // are kept as 8 d + w in a signed byte, so d stays below 16.
 constexpr int widestWindow = 15;
+// A draw byte keeps 15 matches for the long draws.
+constexpr int mostCount = 14;
+// The most fractions a draw may repeat within its window.
+constexpr int mostSlack = 6;
 // Draws longer than their window are drawn one fraction at a time; the window is the shortest
 // that leaves fewer of them than this.
 constexpr double longDrawShare = 1e-2;
@@ -40,9 +44,8 @@ double longerThan(int count, int pool, int window) {
 }  // namespace
 
 int drawWindow(int count, int pool) {
-    // A draw byte keeps 15 matches for the long draws.
-    if (count == 0 || count >= 15) return 0;
-    for (int window = count; window <= widestWindow; ++window) {
+    if (count == 0 || count > mostCount) return 0;
+    for (int window = count; window <= std::min(count + mostSlack, widestWindow); ++window) {
         if (longerThan(count, pool, window) < longDrawShare) return window;
     }
     return 0;
@@ -108,6 +111,21 @@ struct Cleared {
     __m256i odd[4];
 };
 
+// Every byte value from -16 to 31 in all lanes, made at run time and read from memory: with
+// constants the compiler turns the comparisons into pairs of instructions and keeps the vectors in
+// registers it lacks.
+struct ByteVectors {
+    __m256i vector[48];
+    const __m256i& operator()(int value) const {
+        return vector[static_cast<std::int8_t>(value) + 16];
+    }
+};
+
+[[gnu::target("avx2")]] void fillByteVectors(ByteVectors& vectors) {
+    for (int v = 0; v < 48; ++v)
+        vectors.vector[v] = bytes(v - 16);
+}
+
 // floor(pool x / 2^32) for each lane's x.
 [[gnu::target("avx2")]] inline __m256i scaled(__m256i even, __m256i odd, __m256i pool) {
     return _mm256_blend_epi32(_mm256_srli_epi64(_mm256_mul_epu32(even, pool), 32),
@@ -166,16 +184,16 @@ template <bool HasExtra>
 // Each fraction's distance d: the least s below the window with the same number s fractions
 // before, else the window.
 template <int Window>
-[[gnu::target("avx2")]] void findDistances(PoolTable& table) {
+[[gnu::target("avx2")]] void findDistances(PoolTable& table, const ByteVectors& byte) {
     const std::uint8_t* numbers = table.numbers + lookBack;
     for (int j = 0; j < blockSpan; j += 32) {
         const __m256i here = loadAt(numbers, j);
         // The farthest first, so that the nearest one found is kept.
-        __m256i distance = bytes(Window);
+        __m256i distance = byte(Window);
 #pragma GCC unroll 16
         for (int d = Window - 1; d > 0; --d) {
             const __m256i same = _mm256_cmpeq_epi8(here, loadAt(numbers, j - d));
-            distance = _mm256_blendv_epi8(distance, bytes(d), same);
+            distance = _mm256_blendv_epi8(distance, byte(d), same);
         }
         storeAt(table.distances, j, distance);
     }
@@ -195,42 +213,78 @@ template <int Count>
     }
 }
 
-// The draw starting at each fraction j below `starts`: fraction j + k is a new number when its
-// distance back exceeds k; the first `count` fractions belong to the draw, the later ones while
-// fewer than `count` new numbers came before them. `fresh` counts the new numbers after the
-// first downwards (each mask is -1).
-template <int Window>
-[[gnu::target("avx2")]] void findDraws(int count, PoolTable& table, int starts) {
-    const __m256i allFresh = bytes(1 - count);
+// A whole draw starting at each fraction of the block: its length in fractions and its slot
+// 16 m + e, m its main and e its extra matches.
+struct WholeDraws {
+    alignas(32) std::uint8_t length[blockStarts];
+    alignas(32) std::uint8_t slot[blockStarts];
+};
+
+// The draw of a pool starting at each fraction j below `starts`: fraction j + k is a new number
+// when its distance back exceeds k; the first Count fractions belong to the draw, the `slack`
+// later ones while fewer than Count new numbers came before them. `fresh` counts the new numbers
+// after the first downwards (each mask is -1). The extra pool's draws are kept as bytes; the main
+// pool's are joined with the extra draw where each ends, into whole draws.
+template <int Count, bool Whole>
+[[gnu::target("avx2")]] void findDraws(int slack, PoolTable& table, int starts,
+                                       const std::uint8_t* extraDraws, WholeDraws* whole,
+                                       const ByteVectors& byte) {
+    const __m256i allFresh = byte(1 - Count);
+    const __m256i low = byte(15);
     for (int j = 0; j < starts; j += 32) {
         __m256i matches = loadAt(table.weights, j);
         __m256i fresh = _mm256_setzero_si256();
-        __m256i length = bytes(count);
+        __m256i length = byte(Count);
 #pragma GCC unroll 16
-        for (int k = 1; k < Window; ++k) {
+        for (int k = 1; k < Count; ++k) {
             // As distance > k: the compiler turns k + 1 > distance into two instructions.
-            const __m256i isNew = _mm256_cmpgt_epi8(loadAt(table.distances, j + k), bytes(k));
-            const __m256i weight = loadAt(table.weights, j + k);
-            if (k < count) {
-                matches = _mm256_add_epi8(matches, _mm256_and_si256(isNew, weight));
-                fresh = _mm256_add_epi8(fresh, isNew);
-            } else {
-                const __m256i open = _mm256_cmpgt_epi8(fresh, allFresh);
-                const __m256i taken = _mm256_and_si256(isNew, open);
-                matches = _mm256_add_epi8(matches, _mm256_and_si256(taken, weight));
-                fresh = _mm256_add_epi8(fresh, taken);
-                length = _mm256_sub_epi8(length, open);
-            }
+            const __m256i isNew = _mm256_cmpgt_epi8(loadAt(table.distances, j + k), byte(k));
+            matches =
+                _mm256_add_epi8(matches, _mm256_and_si256(isNew, loadAt(table.weights, j + k)));
+            fresh = _mm256_add_epi8(fresh, isNew);
+        }
+#pragma GCC unroll 16
+        for (int k = Count; k < Count + mostSlack; ++k) {
+            if (k >= Count + slack) break;
+            const __m256i isNew = _mm256_cmpgt_epi8(loadAt(table.distances, j + k), byte(k));
+            const __m256i open = _mm256_cmpgt_epi8(fresh, allFresh);
+            const __m256i taken = _mm256_and_si256(isNew, open);
+            matches =
+                _mm256_add_epi8(matches, _mm256_and_si256(taken, loadAt(table.weights, j + k)));
+            fresh = _mm256_add_epi8(fresh, taken);
+            length = _mm256_sub_epi8(length, open);
         }
         const __m256i complete = _mm256_cmpeq_epi8(fresh, allFresh);
-        const __m256i draw = _mm256_or_si256(_mm256_slli_epi16(matches, 4), length);
-        storeAt(table.draws, j, _mm256_blendv_epi8(bytes(longDraw), draw, complete));
+        if constexpr (!Whole) {
+            const __m256i draw = _mm256_or_si256(_mm256_slli_epi16(matches, 4), length);
+            storeAt(table.draws, j, _mm256_blendv_epi8(byte(longDraw), draw, complete));
+        } else {
+            __m256i slot = _mm256_or_si256(_mm256_slli_epi16(matches, 4),
+                                           _mm256_andnot_si256(complete, byte(longDraw)));
+            if (extraDraws != nullptr) {
+                // The extra draw where the main one ends; after a long main draw, a long one.
+                __m256i extra = byte(longDraw);
+                const __m256i ends =
+                    _mm256_or_si256(length, _mm256_andnot_si256(complete, byte(longDraw)));
+#pragma GCC unroll 16
+                for (int k = Count; k <= Count + mostSlack; ++k) {
+                    if (k > Count + slack) break;
+                    extra = _mm256_blendv_epi8(extra, loadAt(extraDraws, j + k),
+                                               _mm256_cmpeq_epi8(ends, byte(k)));
+                }
+                length = _mm256_add_epi8(length, _mm256_and_si256(extra, low));
+                slot = _mm256_or_si256(slot, _mm256_and_si256(_mm256_srli_epi16(extra, 4), low));
+            }
+            storeAt(whole->length, j, length);
+            storeAt(whole->slot, j, slot);
+        }
     }
 }
 
-using DistancePass = void (*)(PoolTable&);
+using DistancePass = void (*)(PoolTable&, const ByteVectors&);
 using WeightPass = void (*)(const Picks&, PoolTable&);
-using DrawPass = void (*)(int, PoolTable&, int);
+using DrawPass = void (*)(int, PoolTable&, int, const std::uint8_t*, WholeDraws*,
+                          const ByteVectors&);
 
 template <int... W>
 constexpr std::array<DistancePass, sizeof...(W)> distancePasses(std::integer_sequence<int, W...>) {
@@ -240,66 +294,35 @@ template <int... C>
 constexpr std::array<WeightPass, sizeof...(C)> weightPasses(std::integer_sequence<int, C...>) {
     return {findWeights<C + 1>...};
 }
-template <int... W>
-constexpr std::array<DrawPass, sizeof...(W)> drawPasses(std::integer_sequence<int, W...>) {
-    return {findDraws<W + 1>...};
+template <bool Whole, int... C>
+constexpr std::array<DrawPass, sizeof...(C)> drawPasses(std::integer_sequence<int, C...>) {
+    return {findDraws<C + 1, Whole>...};
 }
 
 // A pool's passes for its window.
 struct PoolPasses {
     Picks picks;
-    int count = 0;
+    int slack = 0;
     DistancePass distances = nullptr;
     WeightPass weights = nullptr;
     DrawPass draws = nullptr;
 };
 
+template <bool Whole>
 [[gnu::target("avx2")]] PoolPasses poolPasses(int count, int window, const Picks& picks) {
     static constexpr auto distance =
         distancePasses(std::make_integer_sequence<int, widestWindow>());
     static constexpr auto weight = weightPasses(std::make_integer_sequence<int, widestWindow>());
-    static constexpr auto draw = drawPasses(std::make_integer_sequence<int, widestWindow>());
+    static constexpr auto draw = drawPasses<Whole>(std::make_integer_sequence<int, mostCount>());
     PoolPasses passes;
     passes.picks = picks;
-    passes.count = count;
+    passes.slack = window - count;
     if (window > 0) {
         passes.distances = distance[static_cast<std::size_t>(window - 1)];
         passes.weights = weight[static_cast<std::size_t>(picks.count - 1)];
-        passes.draws = draw[static_cast<std::size_t>(window - 1)];
+        passes.draws = draw[static_cast<std::size_t>(count - 1)];
     }
     return passes;
-}
-
-// A whole draw starting at each fraction of the block: its length in fractions and its slot
-// 16 m + e, from the main draw there and the extra draw where the main one ends.
-struct WholeDraws {
-    alignas(32) std::uint8_t length[blockStarts];
-    alignas(32) std::uint8_t slot[blockStarts];
-};
-
-template <bool HasExtra>
-[[gnu::target("avx2")]] void joinPools(const PoolTable& main, const PoolTable& extra, int shortest,
-                                       int longest, WholeDraws& whole) {
-    const __m256i low = bytes(15);
-    const __m256i high = bytes(0xf0);
-    for (int j = 0; j < blockStarts; j += 32) {
-        const __m256i mainDraw = loadAt(main.draws, j);
-        const __m256i mainLength = _mm256_and_si256(mainDraw, low);
-        __m256i length = mainLength;
-        __m256i slot = _mm256_and_si256(mainDraw, high);
-        if constexpr (HasExtra) {
-            // A long main draw has length 0 and so no extra draw: its slot is long either way.
-            __m256i extraDraw = bytes(longDraw);
-            for (int k = shortest; k <= longest; ++k) {
-                extraDraw = _mm256_blendv_epi8(extraDraw, loadAt(extra.draws, j + k),
-                                               _mm256_cmpeq_epi8(mainLength, bytes(k)));
-            }
-            length = _mm256_add_epi8(length, _mm256_and_si256(extraDraw, low));
-            slot = _mm256_or_si256(slot, _mm256_and_si256(_mm256_srli_epi16(extraDraw, 4), low));
-        }
-        storeAt(whole.length, j, length);
-        storeAt(whole.slot, j, slot);
-    }
 }
 
 // Tier counts by 16 m + e, m main and e extra matches, as the draw bytes give them.
@@ -371,10 +394,10 @@ template <bool HasExtra>
     const Game& game = setup.game;
     const DirectTicket& ticket = setup.directTickets[0];
     const PoolPasses mainPasses =
-        poolPasses(game.mainCount, setup.mainWindow,
-                   picksOf(game.mainPool, ticket.ones, ticket.twos, ticket.fours));
-    const PoolPasses extraPasses =
-        poolPasses(game.extraCount, setup.extraWindow, picksOf(game.extraPool, ticket.extra, 0, 0));
+        poolPasses<true>(game.mainCount, setup.mainWindow,
+                         picksOf(game.mainPool, ticket.ones, ticket.twos, ticket.fours));
+    const PoolPasses extraPasses = poolPasses<false>(game.extraCount, setup.extraWindow,
+                                                     picksOf(game.extraPool, ticket.extra, 0, 0));
     const auto mainPool = static_cast<std::uint32_t>(game.mainPool);
     const auto extraPool = static_cast<std::uint32_t>(game.extraPool);
     std::int64_t counts[countSlots] = {};
@@ -396,6 +419,8 @@ template <bool HasExtra>
     PoolTable main;
     PoolTable extra;
     WholeDraws whole;
+    ByteVectors byte;
+    fillByteVectors(byte);
     std::fill(main.numbers, main.numbers + lookBack, 0);
     std::fill(extra.numbers, extra.numbers + lookBack, 0);
     std::uint32_t state = run.state;
@@ -404,15 +429,15 @@ template <bool HasExtra>
     bool hit = false;
     while (draws < maxDraws && fractions < fractionLimit && !hit) {
         drawNumbers<HasExtra>(state, mainPool, extraPool, main, extra);
-        mainPasses.distances(main);
-        mainPasses.weights(mainPasses.picks, main);
-        mainPasses.draws(mainPasses.count, main, blockStarts);
         if constexpr (HasExtra) {
-            extraPasses.distances(extra);
+            extraPasses.distances(extra, byte);
             extraPasses.weights(extraPasses.picks, extra);
-            extraPasses.draws(extraPasses.count, extra, extraStarts);
+            extraPasses.draws(extraPasses.slack, extra, extraStarts, nullptr, nullptr, byte);
         }
-        joinPools<HasExtra>(main, extra, game.mainCount, setup.mainWindow, whole);
+        mainPasses.distances(main, byte);
+        mainPasses.weights(mainPasses.picks, main);
+        mainPasses.draws(mainPasses.slack, main, blockStarts, HasExtra ? extra.draws : nullptr,
+                         &whole, byte);
         const Walk walk{&whole, special, counts, jackpot,
                         static_cast<std::size_t>(
                             std::min<std::uint64_t>(blockStarts, fractionLimit - fractions))};
