@@ -60,7 +60,7 @@ namespace {
 // the number's weight on the ticket, then the draw of the pool that would start there, as one
 // byte 16 m + length (m its matches), or 0 when it is longer than the window. The walk then
 // takes a draw of a pool with one load and an add.
-constexpr int blockStarts = 2048;              // main draws start inside [0, blockStarts)
+constexpr int blockStarts = 4096;              // main draws start inside [0, blockStarts)
 constexpr int extraStarts = blockStarts + 32;  // extra draws start before a main draw's window
 constexpr int blockSpan = extraStarts + 32;    // fractions with a number, distance and weight
 constexpr int lookBack = 32;                   // before the block: never equal to a number
