@@ -383,9 +383,10 @@ GameKernel gameKernel(const GameSetup& setup, bool portable) {
     return narrow ? narrowKernels[bits] : wideKernels[bits];
 }
 
-const char* gameKernelName(const GameSetup& setup) {
-    if (windowGameKernel(setup) != nullptr) return "avx2, draws found in windows";
-    if (hasAvx2()) return setup.direct ? "avx2, tickets one by one" : "avx2, bit planes";
+const char* gameKernelName(const GameSetup& setup, bool portable) {
+    if (!portable && windowGameKernel(setup) != nullptr) return "avx2, draws found in windows";
+    if (!portable && hasAvx2())
+        return setup.direct ? "avx2, tickets one by one" : "avx2, bit planes";
     return setup.direct ? "portable, tickets one by one" : "portable, bit planes";
 }
 

@@ -77,7 +77,7 @@ GameKernel windowGameKernel(const GameSetup& setup);
 
 // The best kernel this processor runs for the setup, or the portable one.
 GameKernel gameKernel(const GameSetup& setup, bool portable = false);
-const char* gameKernelName(const GameSetup& setup);
+const char* gameKernelName(const GameSetup& setup, bool portable = false);
 
 // Exactly runGameLiteral's draws and tiers, on this thread.
 void runGameFast(const GameSetup& setup, RandomState& random, const GameLimits& limits,
