@@ -14,8 +14,8 @@ namespace zelkpick {
 
 namespace {
 
-// The most fractions a windowed draw of one pool looks at: the distances back to the same number
-// are kept as 8 d + w in a signed byte, so d stays below 16.
+// The most fractions a windowed draw of one pool looks at: a draw byte keeps its length in four
+// bits.
 constexpr int widestWindow = 15;
 // A draw byte keeps 15 matches for the long draws.
 constexpr int mostCount = 14;
@@ -57,9 +57,10 @@ namespace {
 
 // Blocks of the stream from where the walk stands. For each fraction of a block, vector passes
 // find its number in each pool, the distance back to the same number (capped at the window) and
-// the number's weight on the ticket, then the draw of the pool that would start there, as one
-// byte 16 m + length (m its matches), or 0 when it is longer than the window. The walk then
-// takes a draw of a pool with one load and an add.
+// the number's weight on the ticket, then the draw of each pool that would start there, as one
+// byte 16 m + length (m its matches; longDraw when it is longer than the window), and join each
+// main draw with the extra draw where it ends. The walk then takes a whole draw with one load and
+// an add.
 constexpr int blockStarts = 4096;              // main draws start inside [0, blockStarts)
 constexpr int extraStarts = blockStarts + 32;  // extra draws start before a main draw's window
 constexpr int blockSpan = extraStarts + 32;    // fractions with a number, distance and weight
@@ -85,9 +86,10 @@ struct Picks {
                                       std::uint64_t fours) {
     Picks picks;
     for (int number = 1; number <= pool; ++number) {
-        const int times = static_cast<int>((ones >> number) & 1) +
-                          2 * static_cast<int>((twos >> number) & 1) +
-                          4 * static_cast<int>((fours >> number) & 1);
+        // Only the program's game repeats a number, and its numbers fit the low word.
+        const std::uint64_t repeats =
+            number < 64 ? (twos >> number & 1) + 2 * (fours >> number & 1) : 0;
+        const int times = static_cast<int>((ones >> number) & 1) + 2 * static_cast<int>(repeats);
         for (int t = 0; t < times; ++t)
             picks.number[picks.count++] = _mm256_set1_epi8(static_cast<char>(number));
     }
