@@ -18,7 +18,7 @@ TicketSet quickTickets(const Game& game, std::int64_t count) {
 // tickets the items are ticket checks (draws x tickets).
 template <class Engine>
 void benchGame(benchmark::State& bench, const TicketSet& tickets, std::int64_t drawsPerIteration,
-               Engine engine) {
+               Engine engine, bool portable = false) {
     const GameSetup setup = gameSetup(tickets);
     RandomState random{42};
     GameTally tally;
@@ -28,7 +28,7 @@ void benchGame(benchmark::State& bench, const TicketSet& tickets, std::int64_t d
         engine(tickets, setup, random, limits, tally);
     }
     bench.SetItemsProcessed(tally.draws * (tickets.count > 1 ? tickets.count : 1));
-    bench.SetLabel(gameText(tickets.game) + ", " + gameKernelName(setup));
+    bench.SetLabel(gameText(tickets.game) + ", " + gameKernelName(setup, portable));
 }
 
 void literal(const TicketSet& tickets, const GameSetup&, RandomState& random,
@@ -55,7 +55,7 @@ void gameFast(benchmark::State& bench) {
     benchGame(bench, quickTickets(games[bench.range(0)], 1), 10'000'000, fast);
 }
 void gamePortable(benchmark::State& bench) {
-    benchGame(bench, quickTickets(games[bench.range(0)], 1), 10'000'000, portable);
+    benchGame(bench, quickTickets(games[bench.range(0)], 1), 10'000'000, portable, true);
 }
 
 // Ticket checks per second at 1,000 tickets, on one thread and on several.

@@ -288,6 +288,8 @@ GameSetup gameSetup(const TicketSet& tickets) {
     setup.direct = tickets.count <= directTicketLimit;
     setup.mainBits = std::bit_width(static_cast<unsigned>(game.mainCount));
     setup.extraBits = std::bit_width(static_cast<unsigned>(game.extraCount));
+    setup.mainWindow = drawWindow(game.mainCount, game.mainPool);
+    setup.extraWindow = drawWindow(game.extraCount, game.extraPool);
     if (setup.direct) {
         for (std::int64_t t = 0; t < tickets.count; ++t) {
             const std::uint8_t* numbers = tickets.ticket(t);
@@ -370,6 +372,7 @@ GameKernel gameKernel(const GameSetup& setup, bool portable) {
     const bool narrow = setup.game.mainPool < 64;
 #if defined(__x86_64__)
     if (!portable && hasAvx2()) {
+        if (const GameKernel window = windowGameKernel(setup)) return window;
         static constexpr auto narrowKernels = avx2Kernels<std::uint64_t>(Counters());
         static constexpr auto wideKernels = avx2Kernels<NumberBits>(Counters());
         return narrow ? narrowKernels[bits] : wideKernels[bits];
@@ -380,8 +383,10 @@ GameKernel gameKernel(const GameSetup& setup, bool portable) {
     return narrow ? narrowKernels[bits] : wideKernels[bits];
 }
 
-const char* gameKernelName(const GameSetup& setup) {
-    if (hasAvx2()) return setup.direct ? "avx2, tickets one by one" : "avx2, bit planes";
+const char* gameKernelName(const GameSetup& setup, bool portable) {
+    if (!portable && windowGameKernel(setup) != nullptr) return "avx2, draws found in windows";
+    if (!portable && hasAvx2())
+        return setup.direct ? "avx2, tickets one by one" : "avx2, bit planes";
     return setup.direct ? "portable, tickets one by one" : "portable, bit planes";
 }
 

@@ -35,6 +35,8 @@ struct GameSetup {
     int weights = 1;                         // planes per main number: the bits of its multiplicity
     std::vector<std::uint64_t> mainPlanes;   // [(number * weights + weight) * words + word]
     std::vector<std::uint64_t> extraPlanes;  // [number * words + word]
+    int mainWindow = 0;  // fractions a windowed draw of each pool looks at; 0: too many
+    int extraWindow = 0;
 };
 
 GameSetup gameSetup(const TicketSet& tickets);
@@ -66,9 +68,16 @@ struct GameEngineRun {
 using GameKernel = void (*)(GameEngineRun& run, const GameSetup& setup, std::int64_t maxDraws,
                             std::uint64_t fractionLimit, bool stopAtJackpot);
 
+// The fractions a windowed kernel looks at for a draw of `count` numbers of a pool of `pool`,
+// so that only a rare draw needs more; 0 when no such window is short enough.
+int drawWindow(int count, int pool);
+// The kernel that finds every draw of one ticket in tables made ahead in vectors, when this
+// processor has AVX2 and the game's windows allow it, else null.
+GameKernel windowGameKernel(const GameSetup& setup);
+
 // The best kernel this processor runs for the setup, or the portable one.
 GameKernel gameKernel(const GameSetup& setup, bool portable = false);
-const char* gameKernelName(const GameSetup& setup);
+const char* gameKernelName(const GameSetup& setup, bool portable = false);
 
 // Exactly runGameLiteral's draws and tiers, on this thread.
 void runGameFast(const GameSetup& setup, RandomState& random, const GameLimits& limits,
