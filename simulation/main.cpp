@@ -1,16 +1,28 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <thread>
 
 #include "console/keyboard.h"
+#include "console/platform/fresh_seed.h"
+#include "console/platform/progress_terminal.h"
+#include "console/platform/signals.h"
 #include "console/platform/terminal.h"
 #include "simulation/headless_options.h"
 #include "simulation/program.h"
 
 using namespace zelkpick;
+
+// Fontconfig, under the charts' text in --plot, keeps its caches to the end of the process by
+// design.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+#endif
 
 namespace {
 
@@ -52,8 +64,27 @@ int runHeadlessCommand(const HeadlessArguments& arguments, const GameRunOptions&
     plan.run.engine = options.engine;
     plan.report.json = report.json;
     plan.report.threads = report.threads;
-    return writeHeadlessOutcome(runGame(plan.tickets, plan.run), plan.tickets, plan.report,
-                                std::cout, std::cerr);
+    plan.report.charts = plan.report.charts && !report.json && stdoutIsTerminal();
+    const char* noColour = std::getenv("NO_COLOR");
+    plan.report.chartColour = noColour == nullptr || *noColour == '\0';
+
+    // Ctrl+C and SIGTERM end the draws early, and the report of the draws made follows.
+    const HeadlessStopSignals signals;
+    RunWatch watch;
+    watch.stop = &signals.stopRequested();
+    if (stderrIsTerminal()) {
+        watch.progress = &std::cerr;
+        watch.progressColumns = stderrColumns();
+    }
+    const GameResult result = runGame(plan.tickets, plan.run, watch);
+    const StopSignal caught = signals.caught();
+    if (result.stopped) {
+        plan.report.stoppedBy =
+            caught == StopSignal::terminate ? StopRequest::terminateSignal : StopRequest::breakKey;
+    }
+    const int status =
+        writeHeadlessOutcome(result, plan.tickets, plan.report, std::cout, std::cerr);
+    return status == 0 && result.stopped ? HeadlessStopSignals::statusOf(caught) : status;
 }
 
 }  // namespace
@@ -95,6 +126,16 @@ int main(int argc, char** argv) {
                               ->check(CLI::Range(1u, 1024u)));
     needTickets.push_back(
         app.add_flag("--json", report.json, "Headless: print the result as one JSON line"));
+    needTickets.push_back(app.add_option("--generator", headless.generator,
+                                         "Headless: program (the default) or philox, a "
+                                         "counter-based generator for large studies"));
+    needTickets.push_back(app.add_option("--runs", headless.runs,
+                                         "Headless: N runs to the jackpot one after another, "
+                                         "and the spread of their waits"));
+    needTickets.push_back(app.add_option("--plot", headless.plot,
+                                         "Headless: draw the charts into FILE.png or FILE.svg"));
+    needTickets.push_back(app.add_flag("--no-chart", headless.noChart,
+                                       "Headless: leave the charts out of the text report"));
     needTickets.push_back(app.add_flag("--cycle", headless.cycle,
                                        "Headless: also walk the generator's whole draw cycle"));
     needTickets.push_back(
@@ -140,5 +181,6 @@ int main(int argc, char** argv) {
         return runInteractive(program);
     }
     report.threads = run.threads;
+    headless.freshSeed = freshSeed();
     return runHeadlessCommand(headless, run, report);
 }
