@@ -68,8 +68,8 @@ void TallyTrace::add(std::int64_t draws, const std::vector<std::int64_t>& tiers)
 
 void ChunkSizer::took(double seconds) {
     constexpr std::int64_t most = std::int64_t{1} << 40;
-    if (seconds < 0.05 && draws_ < most) draws_ *= 2;
-    if (seconds > 0.2 && draws_ > 1) draws_ /= 2;
+    if (seconds < 0.1 && draws_ < most) draws_ *= 2;
+    if (seconds > 0.4 && draws_ > 1) draws_ /= 2;
 }
 
 }  // namespace zelkpick

@@ -65,7 +65,8 @@ class TallyTrace {
 };
 
 // Draws per chunk of the program generator's engines, which look at the stop flag only between
-// their calls: grown or shrunk after each chunk so that one lasts about a tenth of a second.
+// their calls: grown or shrunk after each chunk so that one lasts a tenth to four tenths of a
+// second, long enough that starting the threads again costs little.
 class ChunkSizer {
   public:
     explicit ChunkSizer(std::int64_t first) : draws_(first) {}

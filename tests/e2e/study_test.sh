@@ -68,18 +68,24 @@ seed=$(sed -n 's/^seed  *\([0-9]*\), chosen for this run.*/\1/p' <<<"$chosen")
 again=$("$zelkpick" --generator philox --picks $picks --draws 1e5 --seed "$seed")
 [ "$(grep -A8 '^tier' <<<"$chosen")" = "$(grep -A8 '^tier' <<<"$again")" ] || fail "seed $seed does not repeat"
 
-# Many runs: the program generator's waits repeat after its 77 jackpots for these picks.
-runs=$("$zelkpick" --picks $picks --seed 1 --runs 80 --no-chart --threads 4)
-grep -q "^runs  *80 to a jackpot" <<<"$runs" || fail "runs: $runs"
-grep -q "^note .*run 78 left the generator in the state of run 1's.*--generator philox" <<<"$runs" ||
-    fail "no repeat note: $runs"
-json=$("$zelkpick" --generator philox --picks $picks --seed 1 --runs 30 --json)
+# Many runs: the waits of philox runs, one after another.
+json=$("$zelkpick" --generator philox --game 5/35 --picks 1,2,3,4,5 --seed 1 --runs 30 --json)
 python3 - "$json" <<'EOF' || fail "runs json: $json"
 import json, sys
 waits = json.loads(sys.argv[1])["waits"]
 assert waits["runs"] == 30 and waits["finished"] == 30 and waits["repeatsAfterRun"] is None
 assert waits["shortest"] <= waits["median"] <= waits["longest"]
 EOF
+# The program generator's waits repeat after its 77 jackpots for these picks: 730 million
+# draws, which a sanitized build makes only when asked to.
+rate=$("$zelkpick" --generator philox --picks $picks --seed 1 --draws 1e7 --threads 1 --json |
+    python3 -c 'import json, sys; print(int(json.load(sys.stdin)["drawsPerSecond"]))')
+if [ "$rate" -gt 10000000 ] || [ "${ZELKPICK_LONG_TESTS:-}" = 1 ]; then
+    runs=$("$zelkpick" --picks $picks --seed 1 --runs 80 --no-chart)
+    grep -q "^runs  *80 to a jackpot" <<<"$runs" || fail "runs: $runs"
+    grep -q "^note .*run 78 left the generator in the state of run 1's.*--generator philox" <<<"$runs" ||
+        fail "no repeat note: $runs"
+fi
 
 # Pictures, read back: a PNG of 1200x800 and an SVG that parses and renders.
 "$zelkpick" --picks $picks --seed 0 --price 2 --prize 6=1000000 --prize 3=10 \
@@ -99,11 +105,15 @@ rsvg-convert "$work_dir/runs.svg" -o "$work_dir/runs.png" && [ -s "$work_dir/run
 ls "$work_dir" | grep -v '^runs\.\(svg\|png\)$\|^run\.png$\|^out$\|^err$' &&
     fail "a partial file is left" || true
 
-# With standard error redirected there is no progress line, however long the run.
-long=$("$zelkpick" --generator philox --picks $picks --seed 4 --draws 2e8 --threads 1 --json 2>"$work_dir/err")
+# With standard error redirected there is no progress line, however long the run: one of 10^12
+# draws ended by SIGTERM after a second and a half.
+status=0
+timeout --preserve-status -s TERM 1.5 "$zelkpick" --generator philox --picks $picks --seed 4 --draws 1e12 --json \
+    >"$work_dir/out" 2>"$work_dir/err" || status=$?
+[ "$status" -eq 143 ] || fail "SIGTERM with stderr redirected: status $status"
 [ ! -s "$work_dir/err" ] || fail "a progress line on redirected stderr: $(cat "$work_dir/err")"
-python3 -c 'import json, sys; assert json.loads(sys.argv[1])["seconds"] > 1' "$long" ||
-    echo "note: the run without a progress line lasted less than a second"
+python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); assert d["seconds"] > 1 and d["stop"] == "terminate"' \
+    "$work_dir/out" || fail "SIGTERM's report: $(cat "$work_dir/out")"
 
 # The progress line of a philox run of 10^12 draws, on stderr only; SIGTERM ends the run with the
 # report of the draws made and status 143.
