@@ -413,7 +413,7 @@ int writeHeadlessOutcome(const GameResult& result, const TicketSet& tickets,
         const Figures figures = figuresOf(result, tickets, options.money);
         if (const auto error =
                 writePlot(*options.plot, plotDataOf(result, tickets, options, figures.study()))) {
-            err << "zelkpick: --plot: " << *error << '\n';
+            err << "zelkpick: " << *error << '\n';
             return 2;
         }
     }

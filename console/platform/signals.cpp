@@ -198,8 +198,9 @@ void setHeadlessHandler(int signal, struct sigaction* previous) {
     struct sigaction action {};
     action.sa_handler = onHeadlessStop;
     sigemptyset(&action.sa_mask);
-    // The next one takes the default action: a second Ctrl+C ends a run that does not stop.
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    // A second signal changes nothing: senders such as timeout(1) signal the program and then
+    // its process group, and the report must still follow.
+    action.sa_flags = SA_RESTART;
     sigaction(signal, &action, previous);
 }
 

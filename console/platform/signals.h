@@ -39,9 +39,8 @@ namespace zelkpick {
 
 // The headless run's ending signals. While the object lives, Ctrl+C (SIGINT) and SIGTERM only
 // raise a flag that the draws look at between chunks, so that the run stops soon and still
-// reports the draws it made; a second one of them ends the program at once, as it would have
-// without the object. A SIGTERM ignored by whoever started the program stays ignored. The
-// destructor puts the previous handlers back.
+// reports the draws it made; SIGQUIT still ends it at once. A SIGTERM ignored by whoever
+// started the program stays ignored. The destructor puts the previous handlers back.
 enum class StopSignal { none, interrupt, terminate };
 
 class HeadlessStopSignals {

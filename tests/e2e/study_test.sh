@@ -102,6 +102,14 @@ python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' "$w
     fail "the SVG does not parse"
 rsvg-convert "$work_dir/runs.svg" -o "$work_dir/runs.png" && [ -s "$work_dir/runs.png" ] ||
     fail "the SVG does not render"
+# A picture that cannot be written at the end: the report, a message, status 2, no file.
+mkdir "$work_dir/taken.png"
+status=0
+"$zelkpick" --picks $picks --seed 0 --plot "$work_dir/taken.png" >"$work_dir/out" 2>"$work_dir/err" ||
+    status=$?
+[ "$status" -eq 2 ] && grep -q "^zelkpick: --plot: .*taken.png: cannot write the file" "$work_dir/err" ||
+    fail "unwritable --plot: status $status, $(cat "$work_dir/err")"
+rmdir "$work_dir/taken.png"
 ls "$work_dir" | grep -v '^runs\.\(svg\|png\)$\|^run\.png$\|^out$\|^err$' &&
     fail "a partial file is left" || true
 
