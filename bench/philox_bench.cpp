@@ -8,7 +8,7 @@
 namespace zelkpick {
 namespace {
 
-const GameShape sixOf46{6, 46, 0, 0};
+const Game sixOf46{6, 46, 0, 0};
 
 TicketMask oneTicket() {
     TicketMask ticket;

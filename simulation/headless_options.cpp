@@ -1,9 +1,13 @@
 #include "simulation/headless_options.h"
 
 #include <bit>
+#include <charconv>
+#include <filesystem>
 #include <limits>
+#include <system_error>
 
 #include "console/clock_random.h"
+#include "simulation/report_format.h"
 
 namespace zelkpick {
 
@@ -55,7 +59,8 @@ std::string readMoney(const HeadlessArguments& arguments, const Game& game, Mone
     return {};
 }
 
-std::string readTickets(const HeadlessArguments& arguments, double seed, TicketSet& tickets) {
+std::string readTickets(const HeadlessArguments& arguments, std::uint64_t seedBits,
+                        TicketSet& tickets) {
     for (const std::string& picks : arguments.picks) {
         if (auto error = addTicket(tickets, picks); !error.empty()) return named("--picks", error);
     }
@@ -66,13 +71,64 @@ std::string readTickets(const HeadlessArguments& arguments, double seed, TicketS
     if (arguments.quickPicks) {
         const auto count = parseWhole(*arguments.quickPicks, 1, mostTickets - tickets.count);
         if (!count.value) return named("--quick-picks", count.error);
-        addQuickPicks(tickets, *count.value, std::bit_cast<std::uint64_t>(seed));
+        addQuickPicks(tickets, *count.value, seedBits);
     }
     if (tickets.count == 0) return named("--tickets", "the file holds no ticket");
     return {};
 }
 
+// --generator and the seed it takes.
+std::string readGenerator(const HeadlessArguments& arguments, HeadlessPlan& plan) {
+    const std::string name = arguments.generator.value_or("program");
+    if (name == "philox") {
+        plan.run.generator = Generator::philox;
+        if (!arguments.seed) {
+            plan.run.philoxSeed = arguments.freshSeed;
+            plan.report.seedChosen = true;
+            return {};
+        }
+        const OptionValue<std::uint64_t> seed = parsePhiloxSeed(*arguments.seed);
+        if (!seed.value) return named("--seed", seed.error);
+        plan.run.philoxSeed = *seed.value;
+        return {};
+    }
+    if (name != "program")
+        return named("--generator", "\"" + name + "\" is not a generator: program or philox");
+    const OptionValue<double> seed = parseSeedOption(arguments.seed);
+    if (!seed.error.empty()) return seed.error;
+    plan.run.seed = seed.value;
+    // Quick picks come from the seed, so a run without one takes the time of day here.
+    if (arguments.quickPicks && !plan.run.seed) plan.run.seed = secondsSinceMidnight();
+    return {};
+}
+
+// --plot: a PNG or SVG file in a folder that is there.
+std::string readPlot(const std::string& path) {
+    const auto endsWith = [&](std::string_view end) {
+        return path.size() > end.size() &&
+               path.compare(path.size() - end.size(), end.size(), end) == 0;
+    };
+    if (!endsWith(".png") && !endsWith(".svg"))
+        return "\"" + path + "\" is not a .png or .svg file name";
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code error;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, error))
+        return "cannot write \"" + path + "\": the folder " + folder.string() + " is not there";
+    return {};
+}
+
 }  // namespace
+
+OptionValue<std::uint64_t> parsePhiloxSeed(const std::string& text) {
+    std::uint64_t seed = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+    if (text.empty() || end != text.data() + text.size() || error != std::errc{}) {
+        return {std::nullopt, "\"" + text +
+                                  "\" is not a philox seed: a whole number from 0 to "
+                                  "18446744073709551615 is needed"};
+    }
+    return {seed, {}};
+}
 
 OptionValue<double> parseSeedOption(const std::optional<std::string>& text) {
     if (!text) return {};
@@ -83,18 +139,16 @@ OptionValue<double> parseSeedOption(const std::optional<std::string>& text) {
 
 HeadlessPlanParse planHeadless(const HeadlessArguments& arguments) {
     HeadlessPlan plan;
-    const OptionValue<double> seed = parseSeedOption(arguments.seed);
-    if (!seed.error.empty()) return {std::nullopt, seed.error};
-    plan.run.seed = seed.value;
+    if (auto error = readGenerator(arguments, plan); !error.empty()) return {std::nullopt, error};
+    const bool philox = plan.run.generator == Generator::philox;
     if (arguments.game) {
         const GameParse game = parseGame(*arguments.game);
         if (!game.game) return {std::nullopt, named("--game", game.error)};
         plan.tickets.game = *game.game;
     }
-    // Quick picks come from the seed, so a run without one takes the time of day here.
-    if (arguments.quickPicks && !plan.run.seed) plan.run.seed = secondsSinceMidnight();
-    if (auto error = readTickets(arguments, plan.run.seed.value_or(0), plan.tickets);
-        !error.empty()) {
+    const std::uint64_t seedBits =
+        philox ? plan.run.philoxSeed : std::bit_cast<std::uint64_t>(plan.run.seed.value_or(0));
+    if (auto error = readTickets(arguments, seedBits, plan.tickets); !error.empty()) {
         return {std::nullopt, error};
     }
     if (arguments.draws) {
@@ -103,6 +157,21 @@ HeadlessPlanParse planHeadless(const HeadlessArguments& arguments) {
         if (!draws.value) return {std::nullopt, named("--draws", draws.error)};
         plan.run.draws = draws.value;
     }
+    if (arguments.runs) {
+        if (arguments.draws)
+            return {std::nullopt,
+                    "--runs: each run goes to a jackpot, so --draws does not go with it"};
+        const auto runs = parseWhole(*arguments.runs, 1, mostRuns);
+        if (!runs.value) return {std::nullopt, named("--runs", runs.error)};
+        plan.run.runs = runs.value;
+        plan.report.runs = runs.value;
+    }
+    if (arguments.plot) {
+        if (auto error = readPlot(*arguments.plot); !error.empty())
+            return {std::nullopt, named("--plot", error)};
+        plan.report.plot = arguments.plot;
+    }
+    plan.report.charts = !arguments.noChart;
     if (auto error = readMoney(arguments, plan.tickets.game, plan.report.money); !error.empty())
         return {std::nullopt, error};
     const MoneyOptions& money = plan.report.money;
@@ -111,6 +180,15 @@ HeadlessPlanParse planHeadless(const HeadlessArguments& arguments) {
         return {std::nullopt, named("--price", "the cost of " + std::to_string(*plan.run.draws) +
                                                    " draws passes what 64 bits of cents hold")};
     }
+    if (plan.run.draws &&
+        *plan.run.draws > std::numeric_limits<std::int64_t>::max() / plan.tickets.count) {
+        return {std::nullopt, named("--draws", groupedNumber(*plan.run.draws) + " draws of " +
+                                                   groupedNumber(plan.tickets.count) +
+                                                   " tickets pass what 64-bit counts hold")};
+    }
+    if (arguments.cycle && philox)
+        return {std::nullopt,
+                "--cycle: the draw cycle is the program generator's; philox has none"};
     if (arguments.cycle && (!isProgramGame(plan.tickets.game) || plan.tickets.count != 1))
         return {std::nullopt, "--cycle: only for the game 6/46 with one ticket"};
     plan.report.cycle = arguments.cycle;

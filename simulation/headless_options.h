@@ -23,8 +23,16 @@ struct HeadlessArguments {
     std::vector<std::string> prizes;
     std::optional<std::string> drawsPerWeek;
     std::optional<std::string> interest;
+    std::optional<std::string> generator;
+    std::optional<std::string> runs;
+    std::optional<std::string> plot;
+    bool noChart = false;
     bool cycle = false;
+    std::uint64_t freshSeed = 0;  // the philox seed when --seed is not given, chosen by the caller
 };
+
+// The most runs --runs takes: their waits are kept, a few bytes each.
+inline constexpr std::int64_t mostRuns = 100'000'000;
 
 // Everything a headless run needs, read and checked.
 struct HeadlessPlan {
@@ -39,6 +47,9 @@ struct HeadlessPlanParse {
     std::string error;
 };
 HeadlessPlanParse planHeadless(const HeadlessArguments& arguments);
+
+// A philox seed: an unsigned 64-bit integer in digits.
+OptionValue<std::uint64_t> parsePhiloxSeed(const std::string& text);
 
 // The seed the interactive run takes: absent, or a finite real.
 OptionValue<double> parseSeedOption(const std::optional<std::string>& text);

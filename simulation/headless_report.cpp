@@ -10,6 +10,7 @@
 #include "simulation/match_probability.h"
 #include "simulation/report_fit.h"
 #include "simulation/report_format.h"
+#include "simulation/report_study.h"
 
 namespace zelkpick {
 
@@ -22,6 +23,7 @@ struct Figures {
     BinFit fit;
     bool fitTested = false;  // one ticket: the tiers of a draw are one observation
     MoneyFigures money;
+    StudyFigures study() const { return {expected, odds.jackpot}; }
 };
 
 Figures figuresOf(const GameResult& result, const TicketSet& tickets, const MoneyOptions& money) {
@@ -44,12 +46,16 @@ double drawsPerSecond(const GameResult& result) {
     return result.seconds > 0 ? static_cast<double>(result.tally.draws) / result.seconds : 0.0;
 }
 
-const char* stopName(const GameResult& result, const TicketSet& tickets) {
+const char* stopName(const GameResult& result, const TicketSet& tickets,
+                     const ReportOptions& options) {
+    if (result.stopped)
+        return options.stoppedBy == StopRequest::terminateSignal ? "terminate" : "interrupt";
     if (!result.tally.jackpot) return "draws";
     return isProgramGame(tickets.game) ? "six" : "jackpot";
 }
 
 bool pastTheCycle(const GameResult& result, const TicketSet& tickets) {
+    if (result.generator == Generator::philox) return false;
     if (isProgramGame(tickets.game)) return result.tally.draws > programDrawCycle;
     return result.tally.fractions > (std::uint64_t{1} << 32);
 }
@@ -66,12 +72,6 @@ std::string percentText(double probability) {
     if (percent > 0 && percent < 1)
         decimals = std::min(12, 2 - static_cast<int>(std::floor(std::log10(percent))));
     return groupedDecimal(percent, decimals) + "%";
-}
-
-void addLine(std::string& out, const char* label, const std::string& value) {
-    char line[1024];
-    std::snprintf(line, sizeof line, "%-18s %s\n", label, value.c_str());
-    out += line;
 }
 
 std::string ticketsLine(const TicketSet& tickets) {
@@ -101,6 +101,12 @@ void addTierTable(std::string& out, const GameResult& result, const TicketSet& t
     }
 }
 
+std::string fitVerdict(double pValue, const std::string& what) {
+    if (pValue >= 0.05) return "so these " + what + " fit the odds";
+    if (pValue >= 0.001) return "unusual, but one run in so many is";
+    return "so these " + what + " do not fit the odds";
+}
+
 void addFit(std::string& out, const Figures& figures) {
     if (!figures.fitTested) {
         addLine(out, "chi-square",
@@ -116,21 +122,32 @@ void addFit(std::string& out, const Figures& figures) {
     std::snprintf(value, sizeof value, "%.4f on %d degrees of freedom", fit.chiSquare,
                   fit.degreesOfFreedom);
     addLine(out, "chi-square", value);
-    const char* verdict = fit.pValue >= 0.05    ? "so these draws fit the odds"
-                          : fit.pValue >= 0.001 ? "unusual, but one run in so many is"
-                                                : "so these draws do not fit the odds";
     std::snprintf(value, sizeof value,
                   "%.4f: fair draws stray this far from the odds in %s of runs, %s", fit.pValue,
-                  percentText(fit.pValue).c_str(), verdict);
+                  percentText(fit.pValue).c_str(), fitVerdict(fit.pValue, "draws").c_str());
     addLine(out, "p-value", value);
 }
 
-void addJackpotOdds(std::string& out, const GameResult& result, std::int64_t drawsPerWeek,
+std::string stoppedByText(const GameResult& result, const ReportOptions& options) {
+    if (result.stopped) {
+        const char* by = options.stoppedBy == StopRequest::terminateSignal ? "the signal SIGTERM"
+                         : options.stoppedBy == StopRequest::breakKey
+                             ? "the break key (Ctrl+C or SIGINT)"
+                             : "a stop request";
+        return std::string(by) + ": the figures are exact for the draws made";
+    }
+    if (options.runs) return "the last run's jackpot";
+    return result.tally.jackpot ? "a jackpot: a ticket matched every number" : "the --draws count";
+}
+
+void addJackpotOdds(std::string& out, const GameResult& result, const ReportOptions& options,
                     const Figures& figures) {
+    const std::int64_t drawsPerWeek = options.money.drawsPerWeek;
     const std::int64_t draws = result.tally.draws;
     if (figures.odds.jackpot && *figures.odds.jackpot > 0) {
         const double p = *figures.odds.jackpot;
         addLine(out, "mean wait", meanText(1 / p) + " draws to a jackpot");
+        if (options.runs) return addLine(out, "years of play", playTimeText(draws, drawsPerWeek));
         const double within = -std::expm1(static_cast<double>(draws) * std::log1p(-p));
         addLine(out, "jackpot this soon",
                 percentText(within) + " of runs have a jackpot within " + groupedNumber(draws) +
@@ -199,13 +216,6 @@ void addCycle(std::string& out, const GameResult& result, const CycleFacts& cycl
     }
 }
 
-std::string jsonNumber(double value) {
-    if (!std::isfinite(value)) return "null";
-    char text[64];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
-}
-
 std::string jsonCents(const std::optional<std::int64_t>& cents) {
     return cents ? std::to_string(*cents) : "null";
 }
@@ -235,22 +245,29 @@ std::string jsonFit(const Figures& figures) {
 }
 
 // The fields of the program's game with one ticket, as the headless run has always given them.
+// The generator's fields: the program generator's real seed and state, or philox's integer seed.
+std::string seedFields(const GameResult& result) {
+    if (result.generator == Generator::philox)
+        return "\"generator\":\"philox\",\"seed\":" + seedText(result);
+    return "\"seed\":" + seedText(result) + ",\"state\":" + std::to_string(result.state);
+}
+
 std::string programFields(const GameResult& result, const TicketSet& tickets,
-                          const Figures& figures, const std::optional<CycleFacts>& cycle) {
+                          const ReportOptions& options, const Figures& figures,
+                          const std::optional<CycleFacts>& cycle) {
     std::string out = "{\"picks\":[";
     for (int i = 0; i < 6; ++i)
         out += (i ? "," : "") + std::to_string(tickets.ticket(0)[i]);
     char number[64];
-    std::snprintf(number, sizeof number, "%.17g", result.seed);
-    out += "],\"seed\":" + std::string(number) + ",\"state\":" + std::to_string(result.state) +
-           ",\"runs\":" + std::to_string(result.tally.draws) + ",\"tally\":[";
+    out += "]," + seedFields(result) + ",\"runs\":" + std::to_string(result.tally.draws) +
+           ",\"tally\":[";
     for (std::size_t k = 1; k <= 6; ++k)
         out += (k > 1 ? "," : "") + std::to_string(result.tally.tiers[k]);
     std::snprintf(number, sizeof number, "%.6g", result.seconds);
     out += "],\"seconds\":" + std::string(number);
     std::snprintf(number, sizeof number, "%.0f", drawsPerSecond(result));
     out += ",\"runsPerSecond\":" + std::string(number) + ",\"stop\":\"" +
-           stopName(result, tickets) + "\"";
+           stopName(result, tickets, options) + "\"";
     const MatchOdds odds =
         matchOdds({tickets.ticket(0)[0], tickets.ticket(0)[1], tickets.ticket(0)[2],
                    tickets.ticket(0)[3], tickets.ticket(0)[4], tickets.ticket(0)[5]});
@@ -288,9 +305,16 @@ std::string headlessText(const GameResult& result, const TicketSet& tickets,
     std::string out;
     addLine(out, "game", gameWords(tickets.game));
     addLine(out, tickets.count == 1 ? "ticket" : "tickets", ticketsLine(tickets));
-    char seed[64];
-    std::snprintf(seed, sizeof seed, "%.17g", result.seed);
-    addLine(out, "seed", seed);
+    if (result.generator == Generator::philox) {
+        addLine(out, "generator",
+                "philox (Philox4x32-10): each draw made from the seed and its index");
+        addLine(out, "seed",
+                seedText(result) + (options.seedChosen ? ", chosen for this run: --seed " +
+                                                             seedText(result) + " repeats it"
+                                                       : ""));
+    } else {
+        addLine(out, "seed", seedText(result));
+    }
     out += "\n";
     addTierTable(out, result, tickets, figures);
     addFit(out, figures);
@@ -300,10 +324,8 @@ std::string headlessText(const GameResult& result, const TicketSet& tickets,
     char seconds[64];
     std::snprintf(seconds, sizeof seconds, "%.6f", result.seconds);
     addLine(out, "seconds", seconds);
-    addLine(
-        out, "stopped by",
-        result.tally.jackpot ? "a jackpot: a ticket matched every number" : "the --draws count");
-    addJackpotOdds(out, result, options.money.drawsPerWeek, figures);
+    addLine(out, "stopped by", stoppedByText(result, options));
+    addJackpotOdds(out, result, options, figures);
     if (pastTheCycle(result, tickets)) {
         addLine(out, "note",
                 isProgramGame(tickets.game)
@@ -314,10 +336,15 @@ std::string headlessText(const GameResult& result, const TicketSet& tickets,
         out += "\n";
         addMoney(out, result, tickets, options.money, figures);
     }
+    if (options.runs) {
+        out += "\n";
+        out += waitsText(result, options, figures.study());
+    }
     if (cycle) {
         out += "\n";
         addCycle(out, result, *cycle);
     }
+    if (options.charts) out += chartsText(result, tickets, options, figures.study());
     return out;
 }
 
@@ -327,11 +354,9 @@ std::string headlessJson(const GameResult& result, const TicketSet& tickets,
     const bool program = isProgramGame(tickets.game) && tickets.count == 1;
     std::string out;
     if (program) {
-        out = programFields(result, tickets, figures, cycle) + ",";
+        out = programFields(result, tickets, options, figures, cycle) + ",";
     } else {
-        char seed[64];
-        std::snprintf(seed, sizeof seed, "%.17g", result.seed);
-        out = "{\"seed\":" + std::string(seed) + ",\"state\":" + std::to_string(result.state) + ",";
+        out = "{" + seedFields(result) + ",";
     }
     out += "\"game\":\"" + gameText(tickets.game) +
            "\",\"tickets\":" + std::to_string(tickets.count) +
@@ -339,8 +364,8 @@ std::string headlessJson(const GameResult& result, const TicketSet& tickets,
     char number[64];
     if (!program) {
         std::snprintf(number, sizeof number, "%.6g", result.seconds);
-        out += ",\"seconds\":" + std::string(number) + ",\"stop\":\"" + stopName(result, tickets) +
-               "\"";
+        out += ",\"seconds\":" + std::string(number) + ",\"stop\":\"" +
+               stopName(result, tickets, options) + "\"";
     }
     std::snprintf(number, sizeof number, "%.0f", drawsPerSecond(result));
     out += ",\"drawsPerSecond\":" + std::string(number) +
@@ -359,6 +384,7 @@ std::string headlessJson(const GameResult& result, const TicketSet& tickets,
                ",\"netCents\":" + jsonCents(figures.money.net) +
                ",\"savingsCents\":" + jsonCents(figures.money.savings);
     }
+    if (options.runs) out += ",\"waits\":" + waitsJson(result, options, figures.study());
     return out + "}";
 }
 
@@ -382,6 +408,15 @@ int writeHeadlessOutcome(const GameResult& result, const TicketSet& tickets,
         return errorOverflow;
     }
     out << headlessReport(result, tickets, options);
+    out.flush();
+    if (options.plot) {
+        const Figures figures = figuresOf(result, tickets, options.money);
+        if (const auto error =
+                writePlot(*options.plot, plotDataOf(result, tickets, options, figures.study()))) {
+            err << "zelkpick: " << *error << '\n';
+            return 2;
+        }
+    }
     return 0;
 }
 

@@ -11,8 +11,18 @@
 
 namespace zelkpick {
 
+// What stopped a run before its end, from outside.
+enum class StopRequest { none, breakKey, terminateSignal };
+
 struct ReportOptions {
     bool json = false;
+    bool seedChosen = false;           // the philox seed was chosen for the run, not given
+    std::optional<std::int64_t> runs;  // --runs: the waits of that many runs
+    StopRequest stoppedBy = StopRequest::none;
+    bool charts = false;  // the text report ends with charts
+    bool chartColour = false;
+    int chartWidth = 80;
+    std::optional<std::string> plot;  // the charts drawn into this PNG or SVG file
     bool cycle = false;    // also walk the generator's draw cycle (the program's game, one ticket)
     unsigned threads = 0;  // walkers of the cycle; 0: one per core
     MoneyOptions money;
@@ -26,6 +36,8 @@ std::string headlessReport(const GameResult& result, const TicketSet& tickets,
 
 // What the headless command ends with: the report on `out` and status 0; after a run that filled
 // runCount before a six, as the interactive program, error 6's report on `err` and status 6.
+// With options.plot the charts are drawn into the file; one that cannot be written is said on
+// `err`, with status 2.
 int writeHeadlessOutcome(const GameResult& result, const TicketSet& tickets,
                          const ReportOptions& options, std::ostream& out, std::ostream& err);
 

@@ -3,12 +3,16 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <sstream>
 #include <thread>
 
 #include "console/keyboard.h"
+#include "console/platform/fresh_seed.h"
+#include "console/platform/progress_terminal.h"
+#include "console/platform/signals.h"
 #include "console/platform/standard_output.h"
 #include "console/platform/terminal.h"
 #include "simulation/draw_pace.h"
@@ -16,6 +20,14 @@
 #include "simulation/program.h"
 
 using namespace zelkpick;
+
+// Fontconfig, under the charts' text in --plot, keeps its caches to the end of the process by
+// design.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+#endif
 
 namespace {
 
@@ -68,11 +80,30 @@ int runHeadlessCommand(const HeadlessArguments& arguments, const GameRunOptions&
     plan.run.engine = options.engine;
     plan.report.json = report.json;
     plan.report.threads = report.threads;
+    plan.report.charts = plan.report.charts && !report.json && stdoutIsTerminal();
+    const char* noColour = std::getenv("NO_COLOR");
+    plan.report.chartColour = noColour == nullptr || *noColour == '\0';
+
+    // Ctrl+C and SIGTERM end the draws early, and the report of the draws made follows.
+    const HeadlessStopSignals signals;
+    RunWatch watch;
+    watch.stop = &signals.stopRequested();
+    if (stderrIsTerminal()) {
+        watch.progress = &std::cerr;
+        watch.progressColumns = stderrColumns();
+    }
+    const GameResult result = runGame(plan.tickets, plan.run, watch);
+    const StopSignal caught = signals.caught();
+    if (result.stopped) {
+        plan.report.stoppedBy =
+            caught == StopSignal::terminate ? StopRequest::terminateSignal : StopRequest::breakKey;
+    }
     std::ostringstream out;
-    const int status = writeHeadlessOutcome(runGame(plan.tickets, plan.run), plan.tickets,
-                                            plan.report, out, std::cerr);
+    const int status = writeHeadlessOutcome(result, plan.tickets, plan.report, out, std::cerr);
     const int written = writeReport(out.str());
-    return status != 0 ? status : written;
+    if (status != 0) return status;
+    if (written != 0) return written;
+    return result.stopped ? HeadlessStopSignals::statusOf(caught) : 0;
 }
 
 // A pace is a whole number of draws a second, from 1 to 10^9.
@@ -128,6 +159,16 @@ int main(int argc, char** argv) {
                               ->check(CLI::Range(1u, 1024u)));
     needTickets.push_back(
         app.add_flag("--json", report.json, "Headless: print the result as one JSON line"));
+    needTickets.push_back(app.add_option("--generator", headless.generator,
+                                         "Headless: program (the default) or philox, a "
+                                         "counter-based generator for large studies"));
+    needTickets.push_back(app.add_option("--runs", headless.runs,
+                                         "Headless: N runs to the jackpot one after another, "
+                                         "and the spread of their waits"));
+    needTickets.push_back(app.add_option("--plot", headless.plot,
+                                         "Headless: draw the charts into FILE.png or FILE.svg"));
+    needTickets.push_back(app.add_flag("--no-chart", headless.noChart,
+                                       "Headless: leave the charts out of the text report"));
     needTickets.push_back(app.add_flag("--cycle", headless.cycle,
                                        "Headless: also walk the generator's whole draw cycle"));
     needTickets.push_back(
@@ -186,5 +227,6 @@ int main(int argc, char** argv) {
         return runInteractive(program);
     }
     report.threads = run.threads;
+    headless.freshSeed = freshSeed();
     return runHeadlessCommand(headless, run, report);
 }

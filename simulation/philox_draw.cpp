@@ -12,7 +12,7 @@ PhiloxBlock philoxWords(const PhiloxBlock& counter, std::uint64_t seed) {
     return {out.v[0], out.v[1], out.v[2], out.v[3]};
 }
 
-PhiloxDraw drawPhilox(const GameShape& game, std::uint64_t seed, std::uint64_t index) {
+PhiloxDraw drawPhilox(const Game& game, std::uint64_t seed, std::uint64_t index) {
     PhiloxDraw draw;
     PhiloxBlock words{};
     auto nextFraction = [&] {

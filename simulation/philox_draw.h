@@ -4,16 +4,9 @@
 #include <bit>
 #include <cstdint>
 
-namespace zelkpick {
+#include "simulation/game.h"
 
-// A game's shape, K/N+E/M: K distinct main numbers from 1 to N, then E distinct extra numbers
-// from their own pool 1 to M (E and M are 0 in a game without extras).
-struct GameShape {
-    int mainCount = 6;
-    int mainPool = 46;
-    int extraCount = 0;
-    int extraPool = 0;
-};
+namespace zelkpick {
 
 // Numbers 1 to 127 as bits: number n is bit n of low for n < 64, else bit n - 64 of high.
 struct NumberSet {
@@ -73,6 +66,6 @@ struct PhiloxDraw {
     std::uint32_t fractions = 0;  // refused and repeated fractions included
 };
 
-PhiloxDraw drawPhilox(const GameShape& game, std::uint64_t seed, std::uint64_t index);
+PhiloxDraw drawPhilox(const Game& game, std::uint64_t seed, std::uint64_t index);
 
 }  // namespace zelkpick

@@ -38,7 +38,7 @@ inline bool takeNumber(NumberSet& set, int number) {
 }
 
 // Takes fractions from the stream until the draw is whole.
-inline void finishDraw(const GameShape& game, FractionStream& stream, DrawSets& sets) {
+inline void finishDraw(const Game& game, FractionStream& stream, DrawSets& sets) {
     while (sets.mainTaken < game.mainCount)
         sets.mainTaken += takeNumber(sets.main, numberOfFraction(stream.next(), game.mainPool));
     while (sets.extraTaken < game.extraCount)
@@ -51,8 +51,11 @@ inline bool addDraw(const PhiloxRun& run, const NumberSet& main, const NumberSet
     const int jackpotTier = run.game.mainCount * extraColumns + run.game.extraCount;
     bool jackpot = false;
     for (const TicketMask& ticket : run.tickets) {
-        const int tier =
-            commonCount(main, ticket.main) * extraColumns + commonCount(extra, ticket.extra);
+        int matches = commonCount(main, ticket.main);
+        if (run.repeats)
+            matches += 2 * std::popcount(main.low & ticket.twos) +
+                       4 * std::popcount(main.low & ticket.fours);
+        const int tier = matches * extraColumns + commonCount(extra, ticket.extra);
         ++tiers[tier];
         jackpot |= tier == jackpotTier;
     }
@@ -60,7 +63,7 @@ inline bool addDraw(const PhiloxRun& run, const NumberSet& main, const NumberSet
 }
 
 // The AVX2 kernel, when the processor has AVX2 and the game suits it.
-bool avx2PhiloxSuits(const GameShape& game);
+bool avx2PhiloxSuits(const Game& game);
 void avx2PhiloxRange(const PhiloxRun& run, std::uint64_t first, std::uint64_t count,
                      PhiloxTally& tally);
 // philoxWords for eight counters as the AVX2 kernel makes them; false without AVX2.

@@ -61,6 +61,7 @@ void addToTotal(SharedRun& shared, const PhiloxTally& chunk) {
     }
     if (shared.sharing.drawsDone != nullptr)
         shared.sharing.drawsDone->store(total.draws, std::memory_order_relaxed);
+    if (shared.sharing.chunkAdded) shared.sharing.chunkAdded(total);
 }
 
 void work(SharedRun& shared) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include "simulation/philox_tally.h"
 
@@ -18,6 +19,9 @@ struct PhiloxSharing {
     const std::atomic<bool>* stop = nullptr;
     // The draws added up so far, for a progress line on another thread.
     std::atomic<std::uint64_t>* drawsDone = nullptr;
+    // Called with the total after each chunk is added, in order, while the others wait: the
+    // run's figures after whole chunks, for a picture of the run.
+    std::function<void(const PhiloxTally&)> chunkAdded = nullptr;
 };
 
 PhiloxTally tallyPhiloxParallel(const PhiloxRun& run, std::uint64_t first, std::uint64_t count,

@@ -1,5 +1,7 @@
 #include "simulation/philox_tally.h"
 
+#include <array>
+
 #include "simulation/philox_kernel.h"
 
 namespace zelkpick {
@@ -23,14 +25,34 @@ void portableRange(const PhiloxRun& run, std::uint64_t first, std::uint64_t coun
 
 }  // namespace
 
-PhiloxTally emptyTally(const GameShape& game) {
+std::vector<TicketMask> ticketMasks(const TicketSet& tickets) {
+    const Game& game = tickets.game;
+    std::vector<TicketMask> masks(static_cast<std::size_t>(tickets.count));
+    for (std::int64_t t = 0; t < tickets.count; ++t) {
+        const std::uint8_t* numbers = tickets.ticket(t);
+        TicketMask& mask = masks[static_cast<std::size_t>(t)];
+        std::array<int, largestPool + 1> times{};
+        for (int i = 0; i < game.mainCount; ++i)
+            ++times[numbers[i]];
+        for (int n = 1; n <= largestPool; ++n) {
+            if (times[n] & 1) takeNumber(mask.main, n);
+            if (times[n] & 2) mask.twos |= numberBit(n).low;
+            if (times[n] & 4) mask.fours |= numberBit(n).low;
+        }
+        for (int i = 0; i < game.extraCount; ++i)
+            takeNumber(mask.extra, numbers[game.mainCount + i]);
+    }
+    return masks;
+}
+
+PhiloxTally emptyTally(const Game& game) {
     PhiloxTally tally;
     tally.extraColumns = game.extraCount + 1;
     tally.tiers.assign(static_cast<std::size_t>((game.mainCount + 1) * tally.extraColumns), 0);
     return tally;
 }
 
-PhiloxKernel bestPhiloxKernel(const GameShape& game) {
+PhiloxKernel bestPhiloxKernel(const Game& game) {
     return avx2PhiloxSuits(game) ? PhiloxKernel::avx2 : PhiloxKernel::portable;
 }
 
@@ -41,7 +63,8 @@ const char* philoxKernelName(PhiloxKernel kernel) {
 void addPhiloxRange(const PhiloxRun& run, std::uint64_t first, std::uint64_t count,
                     PhiloxKernel kernel, PhiloxTally& tally) {
     if (run.stopAtJackpot && tally.jackpot) return;
-    if (kernel == PhiloxKernel::avx2 && avx2PhiloxSuits(run.game))
+    // The vector kernel counts each number once: repeats take the portable loop.
+    if (kernel == PhiloxKernel::avx2 && avx2PhiloxSuits(run.game) && !run.repeats)
         avx2PhiloxRange(run, first, count, tally);
     else
         portableRange(run, first, count, tally);

@@ -7,14 +7,23 @@
 #include <vector>
 
 #include "simulation/philox_draw.h"
+#include "simulation/tickets.h"
 
 namespace zelkpick {
 
-// A ticket as number sets: its main numbers and its extra numbers.
+// A ticket as number sets: its main numbers and its extra numbers. A main number the ticket
+// holds m times (only the program's game repeats one, and its numbers fit the low word) is in
+// `main` when bit 0 of m is set, in `twos` for bit 1 and in `fours` for bit 2, so that the
+// matches are |main| + 2 |twos| + 4 |fours| of the draw's numbers.
 struct TicketMask {
     NumberSet main;
     NumberSet extra;
+    std::uint64_t twos = 0;
+    std::uint64_t fours = 0;
 };
+
+// The masks of every ticket of the set.
+std::vector<TicketMask> ticketMasks(const TicketSet& tickets);
 
 // What a stretch of philox draws made against a set of tickets.
 struct PhiloxTally {
@@ -31,21 +40,22 @@ struct PhiloxTally {
     friend bool operator==(const PhiloxTally&, const PhiloxTally&) = default;
 };
 
-PhiloxTally emptyTally(const GameShape& game);
+PhiloxTally emptyTally(const Game& game);
 
 // A run of philox draws: the game, the seed (the key) and the tickets.
 struct PhiloxRun {
-    GameShape game;
+    Game game;
     std::uint64_t seed = 0;
     std::span<const TicketMask> tickets;
     bool stopAtJackpot = false;  // end after the first draw that matches all K and all E
+    bool repeats = false;        // some ticket repeats a number: its twos and fours count too
 };
 
 // How the draws are made: the portable loop, or eight draws at a time in AVX2 registers.
 enum class PhiloxKernel { portable, avx2 };
 
 // The fastest kernel this processor runs for the game.
-PhiloxKernel bestPhiloxKernel(const GameShape& game);
+PhiloxKernel bestPhiloxKernel(const Game& game);
 const char* philoxKernelName(PhiloxKernel kernel);
 
 // Draws first .. first + count - 1 on this thread.

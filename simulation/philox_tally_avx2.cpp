@@ -283,7 +283,7 @@ template <bool wide, bool extras>
 [[gnu::target("popcnt"), gnu::noinline]] void finishLanes(const PhiloxRun& run, std::uint64_t index,
                                                           int blocks, unsigned unfinished,
                                                           Lanes& out) {
-    const GameShape& game = run.game;
+    const Game& game = run.game;
     for (int d = 0; d < lanes; ++d) {
         if ((unfinished >> d & 1) == 0) continue;
         DrawSets sets{{out.mainLow[d] & ~std::uint64_t{1}, out.mainHigh[d]},
@@ -347,7 +347,7 @@ template <bool wide, bool extras>
 template <bool wide, bool extras>
 [[gnu::target("avx2,popcnt")]] void rangeOf(const PhiloxRun& run, std::uint64_t first,
                                             std::uint64_t count, PhiloxTally& tally) {
-    const GameShape& game = run.game;
+    const Game& game = run.game;
     // One block holds eight fractions; a draw rarely needs more than one beyond its numbers.
     const int blocks = (game.mainCount + game.extraCount + fractionsPerBlock) / fractionsPerBlock;
     const Setup setup{
@@ -399,7 +399,7 @@ bool hasAvx2() {
 
 }  // namespace
 
-bool avx2PhiloxSuits(const GameShape& game) {
+bool avx2PhiloxSuits(const Game& game) {
     // Larger draws take many blocks each, where the portable loop loses little.
     return hasAvx2() && game.mainCount + game.extraCount <= 24;
 }
@@ -437,7 +437,7 @@ void avx2PhiloxRange(const PhiloxRun& run, std::uint64_t first, std::uint64_t co
 
 #else
 
-bool avx2PhiloxSuits(const GameShape&) {
+bool avx2PhiloxSuits(const Game&) {
     return false;
 }
 

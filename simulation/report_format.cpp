@@ -1,5 +1,6 @@
 #include "simulation/report_format.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace zelkpick {
@@ -48,6 +49,19 @@ std::string playTimeText(std::int64_t draws, std::int64_t drawsPerWeek) {
                              : drawsPerWeek == 1 ? "one draw a week"
                                                  : groupedNumber(drawsPerWeek) + " draws a week";
     return counted(draws, "draw", "draws") + ": " + span + " of " + pace;
+}
+
+void addLine(std::string& out, const char* label, const std::string& value) {
+    char line[1024];
+    std::snprintf(line, sizeof line, "%-18s %s\n", label, value.c_str());
+    out += line;
+}
+
+std::string jsonNumber(double value) {
+    if (!std::isfinite(value)) return "null";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
 }
 
 }  // namespace zelkpick

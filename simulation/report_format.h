@@ -18,4 +18,10 @@ double yearsOfPlay(std::int64_t draws, std::int64_t drawsPerWeek = 2);
 // the draws do not fill one.
 std::string playTimeText(std::int64_t draws, std::int64_t drawsPerWeek = 2);
 
+// A line of the text report: the label in a column of 18, then the value.
+void addLine(std::string& out, const char* label, const std::string& value);
+
+// A real as JSON: 17 significant digits, or null where it is not finite.
+std::string jsonNumber(double value);
+
 }  // namespace zelkpick

@@ -74,7 +74,7 @@ TEST(PhiloxTest, KnownAnswersFromRandom123AndTheVectorLanes) {
 // ac4c bc57 dbd8 9b00, each number 1 + (f P) div 2^16.
 TEST(PhiloxTest, TheDrawRuleOnTheFirstKnownAnswer) {
     struct Case {
-        GameShape game;
+        Game game;
         std::vector<int> numbers;
         std::uint32_t fractions;
     };
@@ -102,7 +102,7 @@ TEST(PhiloxTest, LemireRuleTakesEveryNumberEquallyOften) {
     }
 }
 
-const GameShape games[] = {
+const Game games[] = {
     {6, 46, 0, 0}, {6, 49, 0, 0}, {5, 50, 2, 12}, {5, 69, 1, 26},
     {7, 35, 0, 0}, {1, 2, 0, 0},  {20, 80, 0, 0}, {10, 99, 5, 99},
 };
@@ -110,7 +110,7 @@ const GameShape games[] = {
 // Each draw is its own jackpot ticket: both kernels must find it at its index, in every lane.
 TEST(PhiloxTest, KernelsMakeTheDrawsOfTheRule) {
     const std::uint64_t starts[] = {0, 5000, 0xfffffffcu, 0xfffffffffffffff0u};
-    for (const GameShape& game : games) {
+    for (const Game& game : games) {
         if (game.mainPool < 10) continue;  // earlier draws would be jackpots too
         for (const std::uint64_t start : starts) {
             for (std::uint64_t index = start; index < start + 12; index += 5) {
@@ -130,7 +130,7 @@ TEST(PhiloxTest, KernelsMakeTheDrawsOfTheRule) {
 
 TEST(PhiloxTest, KernelsAgreeOverLongRanges) {
     const std::uint64_t draws = slowBuild ? 20000 : 400000;
-    for (const GameShape& game : games) {
+    for (const Game& game : games) {
         std::vector<TicketMask> tickets;
         for (std::uint64_t i = 0; i < 3; ++i) {
             const PhiloxDraw draw = drawPhilox(game, 12345, 1u << 30 | i);
@@ -148,7 +148,7 @@ TEST(PhiloxTest, EveryThreadCountGivesTheSameTallyAndJackpot) {
     const std::vector<TicketMask> tickets = {
         ticketOf({1, 2, 3, 4}, {1}), ticketOf({5, 9, 13, 17}, {2}), ticketOf({20, 19, 18, 2}, {3})};
     struct Case {
-        GameShape game;
+        Game game;
         bool stopAtJackpot;
         std::uint64_t draws;
     };
@@ -211,7 +211,7 @@ double hypergeometric(int n, int k, int m) {
     return choose(k, m) * choose(n - k, k - m) / choose(n, k);
 }
 
-BinFit tierFit(const GameShape& game, const PhiloxTally& tally) {
+BinFit tierFit(const Game& game, const PhiloxTally& tally) {
     std::vector<double> expected;
     for (int m = 0; m <= game.mainCount; ++m) {
         for (int x = 0; x <= game.extraCount; ++x) {
@@ -228,7 +228,7 @@ BinFit tierFit(const GameShape& game, const PhiloxTally& tally) {
 TEST(PhiloxTest, TiersOf100MillionDrawsFitTheOdds) {
     if (slowBuild && !longTestsWanted()) GTEST_SKIP() << "ZELKPICK_LONG_TESTS=1";
     struct Case {
-        GameShape game;
+        Game game;
         TicketMask ticket;
     };
     const Case cases[] = {

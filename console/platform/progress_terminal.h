@@ -6,6 +6,10 @@ namespace zelkpick {
 
 // Whether standard error is a terminal: the progress line of a long run goes there only then.
 bool stderrIsTerminal() noexcept;
+// Whether standard output is a terminal: the report's charts are drawn only there.
+bool stdoutIsTerminal() noexcept;
+// The columns of the terminal on standard error, or 80 when it does not say.
+int stderrColumns() noexcept;
 
 // The progress line drawn over itself on standard error.
 inline constexpr std::string_view progressRedraw =

@@ -216,3 +216,70 @@ void drainSignalWake() noexcept {
 }
 
 }  // namespace zelkpick
+
+// The headless run's ending signals, apart from the interactive program's handlers above.
+namespace zelkpick {
+
+namespace {
+
+static_assert(std::atomic<bool>::is_always_lock_free, "the stop flag is set from a handler");
+std::atomic<bool> headlessStop{false};
+volatile std::sig_atomic_t headlessSignal = 0;
+struct sigaction headlessPreviousInterrupt {};
+struct sigaction headlessPreviousTerminate {};
+
+void onHeadlessStop(int signal) {
+    if (headlessSignal == 0) headlessSignal = signal;
+    headlessStop.store(true, std::memory_order_relaxed);
+}
+
+void setHeadlessHandler(int signal, struct sigaction* previous) {
+    struct sigaction action {};
+    action.sa_handler = onHeadlessStop;
+    sigemptyset(&action.sa_mask);
+    // A second signal changes nothing: senders such as timeout(1) signal the program and then
+    // its process group, and the report must still follow.
+    action.sa_flags = SA_RESTART;
+    sigaction(signal, &action, previous);
+}
+
+}  // namespace
+
+HeadlessStopSignals::HeadlessStopSignals() {
+    headlessStop.store(false);
+    headlessSignal = 0;
+    setHeadlessHandler(SIGINT, &headlessPreviousInterrupt);
+    setHeadlessHandler(SIGTERM, &headlessPreviousTerminate);
+    if (headlessPreviousTerminate.sa_handler == SIG_IGN)
+        sigaction(SIGTERM, &headlessPreviousTerminate, nullptr);
+}
+
+HeadlessStopSignals::~HeadlessStopSignals() noexcept {
+    sigaction(SIGINT, &headlessPreviousInterrupt, nullptr);
+    sigaction(SIGTERM, &headlessPreviousTerminate, nullptr);
+}
+
+const std::atomic<bool>& HeadlessStopSignals::stopRequested() const noexcept {
+    return headlessStop;
+}
+
+StopSignal HeadlessStopSignals::caught() const noexcept {
+    const int signal = headlessSignal;
+    if (signal == SIGINT) return StopSignal::interrupt;
+    if (signal == SIGTERM) return StopSignal::terminate;
+    return StopSignal::none;
+}
+
+int HeadlessStopSignals::statusOf(StopSignal signal) noexcept {
+    switch (signal) {
+        case StopSignal::interrupt:
+            return 128 + SIGINT;
+        case StopSignal::terminate:
+            return 128 + SIGTERM;
+        case StopSignal::none:
+            break;
+    }
+    return 0;
+}
+
+}  // namespace zelkpick

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 namespace zelkpick {
 
 // What the signal handlers note for the program's thread, which acts on it at its own moments.
@@ -38,5 +40,30 @@ bool takeSignalNote(SignalNote note) noexcept;
 // installed; drainSignalWake empties it.
 int signalWakeDescriptor() noexcept;
 void drainSignalWake() noexcept;
+
+}  // namespace zelkpick
+
+namespace zelkpick {
+
+// The headless run's ending signals. While the object lives, Ctrl+C (SIGINT) and SIGTERM only
+// raise a flag that the draws look at between chunks, so that the run stops soon and still
+// reports the draws it made; SIGQUIT still ends it at once. A SIGTERM ignored by whoever
+// started the program stays ignored. The destructor puts the previous handlers back.
+enum class StopSignal { none, interrupt, terminate };
+
+class HeadlessStopSignals {
+  public:
+    HeadlessStopSignals();
+    ~HeadlessStopSignals() noexcept;
+    HeadlessStopSignals(const HeadlessStopSignals&) = delete;
+    HeadlessStopSignals& operator=(const HeadlessStopSignals&) = delete;
+
+    // Set by the first of the signals; stays set.
+    const std::atomic<bool>& stopRequested() const noexcept;
+    // Which signal it was.
+    StopSignal caught() const noexcept;
+    // The exit status the shell gives a program ended by the signal: 128 + its number.
+    static int statusOf(StopSignal signal) noexcept;
+};
 
 }  // namespace zelkpick

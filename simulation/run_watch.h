@@ -1,0 +1,80 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <thread>
+#include <vector>
+
+namespace zelkpick {
+
+// How a headless run is watched from outside: a flag that stops it between chunks of draws, and
+// a terminal for the progress line.
+struct RunWatch {
+    const std::atomic<bool>* stop = nullptr;  // set: no further chunk of draws is begun
+    std::ostream* progress = nullptr;         // a terminal: the progress line goes there
+    int progressColumns = 80;
+
+    bool stopAsked() const { return stop != nullptr && stop->load(std::memory_order_relaxed); }
+};
+
+// The progress line of a run that lasts more than a second, redrawn a few times a second from
+// another thread and erased when the object goes; nothing when the watch has no terminal.
+class ProgressDisplay {
+  public:
+    ProgressDisplay(const RunWatch& watch, std::optional<std::uint64_t> total,
+                    const std::atomic<std::uint64_t>& draws);
+    ~ProgressDisplay();
+    ProgressDisplay(const ProgressDisplay&) = delete;
+    ProgressDisplay& operator=(const ProgressDisplay&) = delete;
+
+  private:
+    void show();
+
+    const RunWatch& watch_;
+    const std::optional<std::uint64_t> total_;
+    const std::atomic<std::uint64_t>& draws_;
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+// The tiers after so many draws of a run.
+struct TallyPoint {
+    std::int64_t draws = 0;
+    std::vector<std::int64_t> tiers;
+};
+
+// Points of a run kept at chunk ends, a few hundred at most: when the points fill, every
+// other one goes and the spacing doubles, so they stay spread over the whole run.
+class TallyTrace {
+  public:
+    static constexpr std::size_t mostPoints = 512;
+    void add(std::int64_t draws, const std::vector<std::int64_t>& tiers);
+    const std::vector<TallyPoint>& points() const { return points_; }
+    std::vector<TallyPoint> take() { return std::move(points_); }
+
+  private:
+    std::vector<TallyPoint> points_;
+    std::int64_t spacing_ = 1;
+    std::int64_t next_ = 0;
+};
+
+// Draws per chunk of the program generator's engines, which look at the stop flag only between
+// their calls: grown or shrunk after each chunk so that one lasts a tenth to four tenths of a
+// second, long enough that starting the threads again costs little.
+class ChunkSizer {
+  public:
+    explicit ChunkSizer(std::int64_t first) : draws_(first) {}
+    std::int64_t draws() const { return draws_; }
+    void took(double seconds);
+
+  private:
+    std::int64_t draws_;
+};
+
+}  // namespace zelkpick
