@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "console/platform/chart_colour.h"
+#include "console/report_terminal.h"
 #include "simulation/report_format.h"
 
 namespace zelkpick {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "console/platform/progress_terminal.h"
+#include "console/report_terminal.h"
 #include "simulation/progress_line.h"
 
 namespace zelkpick {
