@@ -71,6 +71,12 @@ std::string shortCount(double value) {
     return text;
 }
 
+// A whole count in full, with separators, where it fits the columns; otherwise in short.
+std::string fullCount(double value, int columns) {
+    const std::string full = groupedDecimal(std::floor(value), 0);
+    return static_cast<int>(full.size()) <= columns ? full : shortCount(value);
+}
+
 }  // namespace
 
 std::string barText(double cells) {
@@ -163,8 +169,10 @@ std::string jackpotChanceChart(double p, std::uint64_t runDraws, std::int64_t dr
         char percent[16];
         std::snprintf(percent, sizeof percent, "%6.2f %%", 100 * chance);
         const double years = row.draws / static_cast<double>(drawsPerYear);
-        out += padded(shortCount(row.draws), drawsColumns - 1, true) + " " +
-               padded((years < 10 ? groupedDecimal(years, 1) : shortCount(years)) + " yr",
+        // Whole years as the report counts them: those completed.
+        out += padded(fullCount(row.draws, drawsColumns - 1), drawsColumns - 1, true) + " " +
+               padded((years < 10 ? groupedDecimal(years, 1) : fullCount(years, yearsColumns - 4)) +
+                          " yr",
                       yearsColumns - 1, true) +
                " " + barWithMark(chance * field, -1, field, style) + " " + percent +
                (row.run ? " " + coloured(std::string(runMark), chartMarkColour, style) : "") + "\n";
