@@ -62,5 +62,32 @@ BENCHMARK(philoxThreads)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// Runs to the jackpot of 5/35 one after another, shared by the threads as one stream.
+void philoxRuns(benchmark::State& state) {
+    const Game fiveOf35{5, 35, 0, 0};
+    TicketMask ticket;
+    for (const int n : {1, 2, 3, 4, 5})
+        ticket.main.low |= numberBit(n).low;
+    const PhiloxRun run{fiveOf35, 42, {&ticket, 1}, true};
+    const auto threads = static_cast<unsigned>(state.range(0));
+    PhiloxSharing sharing{threads};
+    sharing.chunkDraws = 1 << 16;
+    std::uint64_t first = 0;
+    std::uint64_t draws = 0;
+    for (auto _ : state) {
+        const PhiloxRuns runs = tallyPhiloxRuns(run, first, 200, sharing);
+        draws += runs.tally.draws;
+        first = runs.jackpots.back() + 1;
+    }
+    state.counters["draws/s"] =
+        benchmark::Counter(static_cast<double>(draws), benchmark::Counter::kIsRate);
+}
+BENCHMARK(philoxRuns)
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(static_cast<int>(std::thread::hardware_concurrency()))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 }  // namespace
 }  // namespace zelkpick

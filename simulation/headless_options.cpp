@@ -141,6 +141,10 @@ HeadlessPlanParse planHeadless(const HeadlessArguments& arguments) {
     HeadlessPlan plan;
     if (auto error = readGenerator(arguments, plan); !error.empty()) return {std::nullopt, error};
     const bool philox = plan.run.generator == Generator::philox;
+    if (philox && arguments.literalEngine)
+        return {std::nullopt,
+                "--engine: literal is an engine of the program generator; "
+                "--generator philox has its own, so they do not go together"};
     if (arguments.game) {
         const GameParse game = parseGame(*arguments.game);
         if (!game.game) return {std::nullopt, named("--game", game.error)};

@@ -28,6 +28,7 @@ struct HeadlessArguments {
     std::optional<std::string> plot;
     bool noChart = false;
     bool cycle = false;
+    bool literalEngine = false;   // --engine literal
     std::uint64_t freshSeed = 0;  // the philox seed when --seed is not given, chosen by the caller
 };
 

@@ -207,6 +207,7 @@ int main(int argc, char** argv) {
     }
     program.engine = engineName == "literal" ? DrawEngine::literal : DrawEngine::fast;
     run.engine = program.engine;
+    headless.literalEngine = program.engine == DrawEngine::literal;
 
     const bool headlessRun =
         picksOption->count() + ticketsOption->count() + quickOption->count() > 0;

@@ -3,13 +3,14 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "simulation/philox_tally.h"
 
 namespace zelkpick {
 
 // How a philox run is spread over threads. The draws are cut into chunks handed out in order
-// and added up in order, so the tally, the first jackpot and the draws counted are the same for
+// and added up in order, so the tally, the jackpots and the draws counted are the same for
 // every thread count and chunk size.
 struct PhiloxSharing {
     unsigned threads = 1;
@@ -26,5 +27,15 @@ struct PhiloxSharing {
 
 PhiloxTally tallyPhiloxParallel(const PhiloxRun& run, std::uint64_t first, std::uint64_t count,
                                 const PhiloxSharing& sharing);
+
+// Runs to the jackpot one after another, each from the draw after the last one's jackpot: one
+// stream of draws from `first` to the `runs`th jackpot draw, shared by the threads as one run.
+struct PhiloxRuns {
+    PhiloxTally tally;                    // every draw to the last jackpot (or to a stop)
+    std::vector<std::uint64_t> jackpots;  // the jackpot draws in order: one for each run ended
+};
+
+PhiloxRuns tallyPhiloxRuns(const PhiloxRun& run, std::uint64_t first, std::uint64_t runs,
+                           const PhiloxSharing& sharing);
 
 }  // namespace zelkpick

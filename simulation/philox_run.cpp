@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <chrono>
-#include <limits>
 
 #include "simulation/game_odds.h"
 #include "simulation/game_run.h"
@@ -13,14 +12,15 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Draws per chunk: about a million ticket checks, so that a chunk takes a few milliseconds and
-// a stop is seen soon. A run to the jackpot takes smaller chunks still, since the threads draw
-// a few chunks each beyond the jackpot before they learn of it.
+// a stop is seen soon. Runs to the jackpot take smaller chunks still, since the threads draw
+// a few chunks each beyond the last jackpot before they learn of it.
 std::uint64_t chunkDraws(const TicketSet& tickets, const GameRunOptions& options,
                          std::optional<double> jackpot) {
     std::uint64_t draws = std::max<std::uint64_t>(
         64, (std::uint64_t{1} << 20) / static_cast<std::uint64_t>(tickets.count));
     if (!options.draws && jackpot && *jackpot > 0) {
-        const double share = 1 / *jackpot / (32.0 * std::max(1u, options.threads));
+        const double runs = static_cast<double>(options.runs.value_or(1));
+        const double share = runs / *jackpot / (32.0 * std::max(1u, options.threads));
         draws = std::min(draws, static_cast<std::uint64_t>(std::max(4096.0, share)));
     }
     return draws;
@@ -44,17 +44,15 @@ GameResult runPhiloxGame(const TicketSet& tickets, const GameRunOptions& options
     PhiloxRun run{tickets.game, options.philoxSeed, masks, !options.draws, tickets.repeats};
     std::atomic<std::uint64_t> done{0};
     TallyTrace trace;
-    std::uint64_t before = 0;  // draws of the runs already finished
     PhiloxSharing sharing;
     sharing.threads = options.threads;
     sharing.chunkDraws = chunkDraws(tickets, options, gameOdds(tickets).jackpot);
     sharing.stop = watch.stop;
     sharing.chunkAdded = [&](const PhiloxTally& total) {
-        const std::uint64_t draws = before + total.draws;
-        done.store(draws, std::memory_order_relaxed);
-        std::vector<std::int64_t> tiers = result.tally.tiers;
+        done.store(total.draws, std::memory_order_relaxed);
+        std::vector<std::int64_t> tiers(result.tally.tiers.size(), 0);
         addTiers(total, tiers);
-        trace.add(static_cast<std::int64_t>(draws), tiers);
+        trace.add(static_cast<std::int64_t>(total.draws), tiers);
     };
     ProgressDisplay progress(
         watch,
@@ -62,27 +60,28 @@ GameResult runPhiloxGame(const TicketSet& tickets, const GameRunOptions& options
         done);
 
     const Clock::time_point start = Clock::now();
-    // Each run begins at the draw after the last one's jackpot: the runs take disjoint ranges
-    // of the one stream of draws.
-    std::uint64_t first = 0;
-    const std::int64_t runs = options.runs.value_or(1);
-    for (std::int64_t r = 1; r <= runs; ++r) {
-        const std::uint64_t count = options.draws
-                                        ? static_cast<std::uint64_t>(*options.draws)
-                                        : std::numeric_limits<std::uint64_t>::max() - first;
-        const PhiloxTally tally = tallyPhiloxParallel(run, first, count, sharing);
-        addTiers(tally, result.tally.tiers);
-        result.tally.draws += static_cast<std::int64_t>(tally.draws);
-        before += tally.draws;
-        const bool finished = options.draws ? tally.draws == count : tally.jackpot.has_value();
-        if (!finished) {
-            result.stopped = true;
-            break;
+    PhiloxTally tally;
+    if (options.draws) {
+        const auto count = static_cast<std::uint64_t>(*options.draws);
+        tally = tallyPhiloxParallel(run, 0, count, sharing);
+        result.stopped = tally.draws != count;
+    } else {
+        // The runs take disjoint ranges of the one stream of draws, each beginning at the draw
+        // after the last one's jackpot: one tally over the stream, whose jackpots end the runs,
+        // keeps every thread busy across them.
+        const auto runs = static_cast<std::uint64_t>(options.runs.value_or(1));
+        const PhiloxRuns ended = tallyPhiloxRuns(run, 0, runs, sharing);
+        tally = ended.tally;
+        result.stopped = ended.jackpots.size() != runs;
+        result.tally.jackpot = !ended.jackpots.empty();
+        std::uint64_t first = 0;
+        for (const std::uint64_t jackpot : ended.jackpots) {
+            if (options.runs) result.waits.push_back(jackpot + 1 - first);
+            first = jackpot + 1;
         }
-        result.tally.jackpot = !options.draws;
-        if (options.runs) result.waits.push_back(tally.draws);
-        if (tally.jackpot) first = *tally.jackpot + 1;
     }
+    addTiers(tally, result.tally.tiers);
+    result.tally.draws = static_cast<std::int64_t>(tally.draws);
     result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     result.trace = trace.take();
     return result;

@@ -8,19 +8,26 @@ namespace zelkpick {
 
 namespace {
 
+// Counts into tiers of its own, added to the tally at the end: the tallies of other threads'
+// chunks may share its cache lines.
 void portableRange(const PhiloxRun& run, std::uint64_t first, std::uint64_t count,
                    PhiloxTally& tally) {
-    for (std::uint64_t i = 0; i < count; ++i) {
+    std::vector<std::uint64_t> tiers(tally.tiers.size(), 0);
+    std::uint64_t i = 0;
+    while (i < count) {
         FractionStream stream{run.seed, first + i};
         DrawSets sets;
         finishDraw(run.game, stream, sets);
-        ++tally.draws;
-        if (addDraw(run, sets.main, sets.extra, tally.tiers.data(), tally.extraColumns) &&
+        ++i;
+        if (addDraw(run, sets.main, sets.extra, tiers.data(), tally.extraColumns) &&
             !tally.jackpot) {
-            tally.jackpot = first + i;
-            if (run.stopAtJackpot) return;
+            tally.jackpot = first + i - 1;
+            if (run.stopAtJackpot) break;
         }
     }
+    for (std::size_t k = 0; k < tiers.size(); ++k)
+        tally.tiers[k] += tiers[k];
+    tally.draws += i;
 }
 
 }  // namespace

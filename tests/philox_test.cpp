@@ -175,6 +175,36 @@ TEST(PhiloxTest, EveryThreadCountGivesTheSameTallyAndJackpot) {
     }
 }
 
+// Runs one after another as one shared stream: each thread count and chunk size, with chunks
+// that hold no jackpot or many, ends the runs at the jackpots of runs made one by one.
+TEST(PhiloxTest, RunsSharedByThreadsEndAtTheJackpotsOfOneByOne) {
+    const std::vector<TicketMask> tickets = {ticketOf({1, 2, 3, 4}, {1}),
+                                             ticketOf({5, 9, 13, 17}, {2})};
+    for (const Game& game : {Game{4, 20, 0, 0}, Game{4, 20, 1, 3}}) {
+        const PhiloxRun run{game, 99, tickets, true};
+        for (const std::uint64_t runs : {1u, 7u, 60u}) {
+            PhiloxTally expected = emptyTally(game);
+            std::vector<std::uint64_t> jackpots;
+            std::uint64_t first = 5;
+            for (std::uint64_t r = 0; r < runs; ++r) {
+                addPhiloxRange(run, first, std::uint64_t{1} << 30, bestPhiloxKernel(game),
+                               expected);
+                jackpots.push_back(*expected.jackpot);
+                first = *expected.jackpot + 1;
+                if (r + 1 < runs) expected.jackpot.reset();
+            }
+            expected.jackpot = jackpots.front();
+            for (const unsigned threads : {1u, 3u, 8u}) {
+                for (const std::uint64_t chunk : {std::uint64_t{997}, std::uint64_t{1} << 20}) {
+                    const PhiloxRuns shared = tallyPhiloxRuns(run, 5, runs, {threads, chunk});
+                    EXPECT_EQ(shared.jackpots, jackpots) << threads << " threads, " << chunk;
+                    EXPECT_EQ(shared.tally, expected) << threads << " threads, " << chunk;
+                }
+            }
+        }
+    }
+}
+
 TEST(PhiloxTest, OtherSeedsMakeOtherDraws) {
     const TicketMask ticket = ticketOf({5, 12, 33, 7, 41, 2});
     const PhiloxRun first{{6, 46, 0, 0}, 1, {&ticket, 1}, false};

@@ -26,6 +26,7 @@ refused=(
     "--picks $picks --generator philox --seed 1.5|--seed: \"1.5\" is not a philox seed"
     "--picks $picks --generator philox --seed 18446744073709551616|--seed: \"18446744073709551616\""
     "--picks $picks --generator philox --cycle|--cycle: the draw cycle is the program"
+    "--picks $picks --generator philox --engine literal|--engine: literal is an engine of the program generator; --generator philox"
     "--runs 3|--runs needs --picks"
 )
 for row in "${refused[@]}"; do
