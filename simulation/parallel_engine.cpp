@@ -17,6 +17,9 @@ namespace {
 // Chains started at different places of the stream meet after about 19 draws (a few hundred at
 // most); the first and the last draws of a stretch are recorded far beyond that.
 constexpr int mostRecordedDraws = 512;
+// Calls no longer than this, so that the threads soon see that the run has stopped.
+constexpr std::int64_t longestCall = std::int64_t{1} << 20;
+constexpr double meanFractions = 6.354636;  // fractions per draw, 1 + sum 46 / (46 - j)
 // A stretch's main draws are made in batches of this many, each start kept as a checkpoint so
 // that the last, partly needed stretch is drawn again from close to where the run stops. Long
 // batches: each one makes its first block's tables afresh and walks its last block draw by draw.
@@ -57,6 +60,7 @@ struct SharedRun {
     std::uint32_t firstState = 0;   // the generator state at fraction 0 of the run
     std::uint64_t firstLength = 0;  // fractions per stretch in the first round
     std::uint64_t longest = 0;      // fractions per stretch once widened
+    std::uint64_t batchedFrom = 0;  // stretches ending before this are drawn without checkpoints
     int roundSize = 1;              // stretches per round: one per thread
     int stretchCount = 0;
     int checkpointsPerStretch = 0;
@@ -111,9 +115,24 @@ void drawStretch(SharedRun& shared, int index, std::uint64_t startOffset, std::u
     }
     stretch.six = false;
     stretch.checkpointCount = 0;
-    while (offset() < stretch.length) {
+    // Far before where the run's budget should end, only a six stops the true chain in here, and
+    // the kernel stops at it: few long calls (each one draws its first round afresh and its last
+    // draws one by one), no checkpoints. n draws take 6.35 n fractions, spread by 0.62 sqrt(n):
+    // aimed eight spreads short, a call nearly never ends past the stretch (and would be exact).
+    const bool stopUnlikely = stretch.base + stretch.length < shared.batchedFrom;
+    bool cancelled = false;
+    while (stopUnlikely && offset() < stretch.length) {
         const std::uint64_t left = stretch.length - offset();
-        if (left > 2048) {
+        if (left <= 1024) break;
+        const double room = static_cast<double>(left) - 2.0 * std::sqrt(static_cast<double>(left));
+        const auto batch = std::min(static_cast<std::int64_t>(room / meanFractions), longestCall);
+        shared.kernel(run, masks, batch, shared.stopAtSix);
+        cancelled = shared.cancel.load(std::memory_order_relaxed);
+        if (run.six || cancelled) break;
+    }
+    while (!run.six && !cancelled && offset() < stretch.length) {
+        const std::uint64_t left = stretch.length - offset();
+        if (!stopUnlikely && left > 2048) {
             if (stretch.checkpointCount < shared.checkpointsPerStretch) {
                 Checkpoint& point = checkpoints[stretch.checkpointCount++];
                 point.draws = run.draws;
@@ -304,14 +323,18 @@ DrawStop runParallelPasses(SimulationState& state, RandomState& random, const Dr
     shared.stopAtSix = run.stopAtSix;
     shared.kernel = fastDrawKernel();
     shared.recordedDraws = std::clamp(tuning.recordedDraws, 1, mostRecordedDraws);
-    // At the widest about eight stretches per thread, and none so long that the last one, drawn
-    // again in part, costs much.
+    // At the widest about eight stretches per thread, and long ones for long runs: each costs its
+    // first and its overrun's draws one by one, and a join.
     const double fractions = 6.4 * static_cast<double>(budget);
     const std::uint64_t shortest = std::max<std::uint64_t>(tuning.shortestStretch, 4096);
     shared.longest = static_cast<std::uint64_t>(
         std::clamp(fractions / (8.0 * threads), static_cast<double>(shortest),
-                   static_cast<double>(std::max<std::uint64_t>(shortest, 1 << 22))));
+                   static_cast<double>(std::max<std::uint64_t>(shortest, 1 << 24))));
     shared.firstLength = std::min(shortest, shared.longest);
+    // Runs to a six have the largest count as their budget; they stop at the six.
+    const double expectedEnd = meanFractions * static_cast<double>(budget);
+    shared.batchedFrom = static_cast<std::uint64_t>(std::max(
+        0.0, tuning.checkpointsFrom * expectedEnd - 2.0 * static_cast<double>(shared.longest)));
     shared.roundSize = static_cast<int>(threads);
     while (static_cast<double>(shared.placeOf(shared.stretchCount).first) < fractions)
         ++shared.stretchCount;

@@ -18,6 +18,10 @@ struct ParallelTuning {
     // Fractions in each of the first stretches; each round of `threads` stretches doubles it, up
     // to the length the run's budget calls for.
     std::uint64_t shortestStretch = 1 << 16;
+    // Stretches that end before this share of where the budget's last draw should fall, less two
+    // stretches, are drawn in long kernel calls with no checkpoints: a stop in one of them is
+    // drawn again from the stretch's start.
+    double checkpointsFrom = 0.99;
 };
 
 // The fast engine's passes spread over `threads` threads, with exactly the literal loop's result

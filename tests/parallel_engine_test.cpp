@@ -64,6 +64,13 @@ TEST(ParallelEngine, MakesTheLiteralDrawsForEveryThreadCount) {
         EXPECT_EQ(run(3, c.picks, c.seed, c.limits, smallStretches(2)), literal) << c.seed;
         // Some draws on one thread first; the stretches then start from where they ended.
         EXPECT_EQ(run(4, c.picks, c.seed, c.limits, smallStretches(512, 150)), literal) << c.seed;
+        // Every stretch in checkpointed batches; none, so that the stop is drawn again from the
+        // start of its stretch.
+        for (const double from : {0.0, 2.0}) {
+            ParallelTuning tuning = smallStretches();
+            tuning.checkpointsFrom = from;
+            EXPECT_EQ(run(2, c.picks, c.seed, c.limits, tuning), literal) << c.seed << " " << from;
+        }
     }
 }
 
