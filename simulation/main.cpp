@@ -15,6 +15,7 @@
 #include "console/platform/signals.h"
 #include "console/platform/standard_output.h"
 #include "console/platform/terminal.h"
+#include "console/platform/usable_cores.h"
 #include "simulation/draw_pace.h"
 #include "simulation/headless_options.h"
 #include "simulation/program.h"
@@ -131,7 +132,7 @@ int main(int argc, char** argv) {
     ProgramOptions program;
     HeadlessArguments headless;
     GameRunOptions run;
-    run.threads = std::max(1u, std::thread::hardware_concurrency());
+    run.threads = usableCores();
     ReportOptions report;
     app.add_option("--seed", headless.seed,
                    "Seed the generator with this real instead of the time of day");
@@ -154,9 +155,10 @@ int main(int argc, char** argv) {
     needTickets.push_back(app.add_option("--draws", headless.draws,
                                          "Headless: make exactly N draws (3e9 allowed), not "
                                          "stopping at a jackpot"));
-    needTickets.push_back(app.add_option("--threads", run.threads,
-                                         "Headless: draw threads (default: the number of cores)")
-                              ->check(CLI::Range(1u, 1024u)));
+    needTickets.push_back(
+        app.add_option("--threads", run.threads,
+                       "Headless: draw threads (default: the cores it may run on)")
+            ->check(CLI::Range(1u, 1024u)));
     needTickets.push_back(
         app.add_flag("--json", report.json, "Headless: print the result as one JSON line"));
     needTickets.push_back(app.add_option("--generator", headless.generator,
