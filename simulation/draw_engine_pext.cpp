@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "simulation/generator_arithmetic.h"
+#include "simulation/states_ahead.h"
 
 #if defined(__x86_64__)
 #include <cpuid.h>
@@ -128,8 +129,6 @@ constexpr WindowTables windowTables() {
 constexpr WindowTables tables = windowTables();
 constexpr std::uint64_t diagonal = 0x8040201008040200u;  // bit j of byte j, j = 1 to 7
 
-constexpr GeneratorJump step32 = generatorJump(32);
-
 // What the chains of a round read. The walks keep a copy in a local that nothing else sees, so
 // that their byte stores cannot alias it and it stays in registers.
 struct RoundView {
@@ -163,35 +162,7 @@ struct RareDraw {
             static_cast<std::uint32_t>(matchesOf(drawn, *masks))};
 }
 
-// The 32 next positions' states, eight to a vector in the lanes that pack to position order,
-// with their lowest bit cleared as the integer draw wants it; each lane has its own increment
-// (32 steps keep the lowest bit).
-struct Ahead {
-    __m256i state[4];
-    __m256i increment[4];
-};
-
-[[gnu::target("avx2")]] Ahead aheadFrom(std::uint32_t start) {
-    alignas(32) std::uint32_t cleared[4][8];
-    alignas(32) std::uint32_t increment[4][8];
-    std::uint32_t state = start;
-    for (int k = 0; k < 32; ++k) {
-        state = stepRandom(state);
-        // Packing the four vectors to bytes works within 128-bit halves: positions 0 to 15
-        // come from the low halves, four from each vector, 16 to 31 from the high halves.
-        const int vector = (k % 16) / 4;
-        const int lane = 4 * (k / 16) + k % 4;
-        cleared[vector][lane] = state & ~1u;
-        increment[vector][lane] =
-            step32.increment + ((state & 1u) != 0 ? step32.multiplier - 1u : 0u);
-    }
-    Ahead ahead;
-    for (int v = 0; v < 4; ++v) {
-        ahead.state[v] = _mm256_load_si256(reinterpret_cast<const __m256i*>(cleared[v]));
-        ahead.increment[v] = _mm256_load_si256(reinterpret_cast<const __m256i*>(increment[v]));
-    }
-    return ahead;
-}
+using Ahead = StatesAhead;
 
 // The constants of drawing a round. They reach the walks through memory so that the compiler
 // does not make them afresh in registers, at three instructions each.
@@ -212,7 +183,7 @@ struct DrawConstants {
 [[gnu::target("avx2")]] void setConstants(DrawConstants& constants, const PickMasks& masks,
                                           bool repeated) {
     constants.factor = _mm256_set1_epi32(46);
-    constants.multiplier = _mm256_set1_epi32(static_cast<int>(step32.multiplier));
+    constants.multiplier = _mm256_set1_epi32(static_cast<int>(jumpOf32.multiplier));
     constants.repeatBits[0] = _mm256_set1_epi8(static_cast<char>(0xFE));
     for (int d = 1; d < 8; ++d)
         constants.repeatBits[d] = _mm256_set1_epi8(static_cast<char>((1 << d) - 2));
@@ -327,7 +298,7 @@ template <bool repeated>
 [[gnu::target("avx2")]] NextRound startRound(Stream& stream, std::uint32_t state,
                                              std::uint32_t positions) {
     NextRound next;
-    next.ahead = aheadFrom(state);
+    next.ahead = statesAhead(state);
     next.first = stream.numbers + lookBack;
     next.at = next.first;
     next.end = next.first + (positions + 31) / 32 * 32;

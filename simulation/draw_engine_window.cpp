@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "simulation/draw_engine_kernel.h"
+#include "simulation/states_ahead.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -57,35 +58,7 @@ struct Block {
     std::uint8_t* step() { return table + stepOffset; }
 };
 
-// The states of 32 consecutive entries, eight to a vector in the lanes that pack to the entries'
-// order, with their lowest bit cleared as the integer draw wants it. Each step flips a state's
-// lowest bit, so 32 steps keep it: a cleared state s - 1 moves on as A s + C - 1 = A (s - 1) + A +
-// C - 1, its own increment.
-struct Ahead {
-    __m256i s[4];
-    __m256i increment[4];
-};
-
-[[gnu::target("avx2")]] Ahead aheadFrom(std::uint32_t start) {
-    constexpr GeneratorJump step32 = generatorJump(32);
-    alignas(32) std::uint32_t cleared[32];
-    alignas(32) std::uint32_t increment[32];
-    std::uint32_t state = start;
-    for (int k = 0; k < 32; ++k) {
-        state = stepRandom(state);
-        // Entry k in the lane where packing the four vectors to bytes puts it at byte k: the packs
-        // work within 128-bit halves, entries 0 to 15 from the low halves, 16 to 31 the high.
-        const int lane = 8 * ((k % 16) / 4) + 4 * (k / 16) + k % 4;
-        cleared[lane] = state & ~1u;
-        increment[lane] = step32.increment + ((state & 1u) != 0 ? step32.multiplier - 1u : 0u);
-    }
-    Ahead ahead;
-    for (int v = 0; v < 4; ++v) {
-        ahead.s[v] = _mm256_load_si256(reinterpret_cast<const __m256i*>(cleared + 8 * v));
-        ahead.increment[v] = _mm256_load_si256(reinterpret_cast<const __m256i*>(increment + 8 * v));
-    }
-    return ahead;
-}
+using Ahead = StatesAhead;
 
 [[gnu::target("avx2")]] inline __m256i numbersOf(__m256i cleared) {
     const __m256i factor = _mm256_set1_epi32(46);
@@ -97,12 +70,11 @@ struct Ahead {
 // Numbers and weights of entries [0, aheadEntries); `ahead` moves on to entry blockEntries.
 [[gnu::target("avx2"), gnu::noinline]] void drawAhead(Block& block, Ahead& ahead,
                                                       const __m256i (&weightTables)[3]) {
-    constexpr GeneratorJump step32 = generatorJump(32);
-    const __m256i multiplier = _mm256_set1_epi32(static_cast<int>(step32.multiplier));
+    const __m256i multiplier = _mm256_set1_epi32(static_cast<int>(jumpOf32.multiplier));
     const __m256i sixteen = _mm256_set1_epi8(16);
     const __m256i thirtyTwo = _mm256_set1_epi8(32);
     const __m256i lift = _mm256_set1_epi8(0x70);
-    __m256i s0 = ahead.s[0], s1 = ahead.s[1], s2 = ahead.s[2], s3 = ahead.s[3];
+    __m256i s0 = ahead.state[0], s1 = ahead.state[1], s2 = ahead.state[2], s3 = ahead.state[3];
     const __m256i i0 = ahead.increment[0], i1 = ahead.increment[1], i2 = ahead.increment[2],
                   i3 = ahead.increment[3];
     for (int j = 0; j < aheadEntries; j += 32) {
@@ -483,7 +455,7 @@ template <int planes>
     Walk walk{block.code() + lookBack, &masks, run.state,
               _mm_setr_epi8(7, 15, 23, 31, 39, 47, 55, 63, 71, 79, 127, 127, 127, 127, 127, 127)};
     constexpr GeneratorJump wholeBlock = generatorJump(blockEntries);
-    Ahead ahead = aheadFrom(walk.start);
+    Ahead ahead = statesAhead(walk.start);
     std::size_t first = 0;             // the entry of the block's first draw
     std::uint32_t lastBlockStart = 0;  // the block of the last draw made, and its entry
     std::size_t lastEntry = 0;
@@ -496,7 +468,7 @@ template <int planes>
             walk.start = jumped(walk.start, wholeBlock);
             run.fractions += blockEntries;
             first -= blockEntries;
-            ahead = aheadFrom(walk.start);
+            ahead = statesAhead(walk.start);
             continue;
         }
         drawAhead(block, ahead, weightTables);

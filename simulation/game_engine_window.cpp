@@ -5,6 +5,7 @@
 
 #include "simulation/game_engine.h"
 #include "simulation/generator_arithmetic.h"
+#include "simulation/states_ahead.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -143,32 +144,16 @@ struct ByteVectors {
     return _mm256_add_epi8(_mm256_packus_epi16(low, high), bytes(1));
 }
 
-// The numbers of fractions [0, blockSpan) after `start` in each pool, 32 at a time: four vectors
-// of eight states, each lane jumping 32 fractions, in the lanes that packing to bytes puts in
-// order (the packs work within 128-bit halves). The states are kept with their lowest bit
-// cleared, as the numbers want them: each step flips that bit, so 32 steps keep it, and a cleared
-// state s - b moves on as A (s - b) + C + b (A - 1), with its own increment.
+// The numbers of fractions [0, blockSpan) after `start` in each pool, 32 at a time, from the
+// states ahead of the stream.
 template <bool HasExtra>
 [[gnu::target("avx2")]] void drawNumbers(std::uint32_t start, std::uint32_t mainPool,
                                          std::uint32_t extraPool, PoolTable& main,
                                          PoolTable& extra) {
-    constexpr GeneratorJump jump = generatorJump(32);
-    alignas(32) std::uint32_t cleared[32];
-    alignas(32) std::uint32_t increment[32];
-    std::uint32_t state = start;
-    for (int k = 0; k < 32; ++k) {
-        state = stepRandom(state);
-        const int lane = 8 * ((k / 4) % 4) + 4 * (k / 16) + k % 4;
-        cleared[lane] = state & ~1u;
-        increment[lane] = jump.increment + ((state & 1u) != 0 ? jump.multiplier - 1u : 0u);
-    }
-    __m256i s[4];
-    __m256i step[4];
-    for (int v = 0; v < 4; ++v) {
-        s[v] = _mm256_load_si256(reinterpret_cast<const __m256i*>(cleared + 8 * v));
-        step[v] = _mm256_load_si256(reinterpret_cast<const __m256i*>(increment + 8 * v));
-    }
-    const __m256i multiplier = _mm256_set1_epi32(static_cast<int>(jump.multiplier));
+    StatesAhead ahead = statesAhead(start);
+    __m256i(&s)[4] = ahead.state;
+    const __m256i(&step)[4] = ahead.increment;
+    const __m256i multiplier = _mm256_set1_epi32(static_cast<int>(jumpOf32.multiplier));
     const __m256i mainScale = _mm256_set1_epi32(static_cast<int>(mainPool));
     const __m256i extraScale = _mm256_set1_epi32(static_cast<int>(extraPool));
     for (int j = 0; j < blockSpan; j += 32) {
