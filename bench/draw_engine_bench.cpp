@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "simulation/draw_engine.h"
-#include "simulation/draw_engine_kernel.h"
-#include "simulation/draw_kernels.h"
+#include "engines/program/draw_engine.h"
+#include "engines/program/draw_engine_kernel.h"
+#include "engines/program/draw_kernels.h"
 
 namespace zelkpick {
 namespace {

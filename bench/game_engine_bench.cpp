@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include "simulation/game_draw.h"
-#include "simulation/game_engine.h"
-#include "simulation/game_parallel.h"
+#include "engines/game/game_literal_loop.h"
+#include "engines/game/game_engine.h"
+#include "engines/game/game_parallel.h"
 
 namespace zelkpick {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <thread>
 
-#include "simulation/philox_parallel.h"
-#include "simulation/philox_tally.h"
+#include "engines/philox/philox_parallel.h"
+#include "engines/philox/philox_tally.h"
 
 namespace zelkpick {
 namespace {

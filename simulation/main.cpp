@@ -17,7 +17,7 @@
 #include "console/platform/terminal.h"
 #include "console/platform/usable_cores.h"
 #include "simulation/draw_pace.h"
-#include "simulation/headless_options.h"
+#include "study/headless_options.h"
 #include "simulation/program.h"
 
 using namespace zelkpick;

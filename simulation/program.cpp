@@ -5,7 +5,7 @@
 
 #include "console/format.h"
 #include "console/keyboard.h"
-#include "simulation/draw_engine.h"
+#include "engines/program/draw_engine.h"
 #include "simulation/draw_pace.h"
 #include "simulation/error_locations.h"
 #include "simulation/number_entry.h"

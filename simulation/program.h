@@ -6,7 +6,7 @@
 #include "console/clock_random.h"
 #include "console/keyboard_state.h"
 #include "console/screen.h"
-#include "simulation/draw_engine.h"
+#include "engines/program/draw_engine.h"
 #include "simulation/simulation_state.h"
 
 namespace zelkpick {

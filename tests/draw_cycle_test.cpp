@@ -1,4 +1,4 @@
-#include "simulation/draw_cycle.h"
+#include "engines/program/draw_cycle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "simulation/draw_engine.h"
+#include "engines/program/draw_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "simulation/draw_engine_kernel.h"
-#include "simulation/draw_kernels.h"
-#include "simulation/generator_arithmetic.h"
+#include "engines/program/draw_engine_kernel.h"
+#include "engines/program/draw_kernels.h"
+#include "engines/generator_arithmetic.h"
 #include "tests/draw_outcome.h"
 
 namespace zelkpick {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <array>
 
-#include "simulation/draw_loop.h"
-#include "simulation/headless.h"
+#include "engines/program/literal_loop.h"
+#include "study/headless.h"
 
 namespace zelkpick {
 namespace {

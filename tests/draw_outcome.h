@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <ostream>
 
-#include "simulation/draw_engine.h"
+#include "engines/program/draw_engine.h"
 
 namespace zelkpick {
 

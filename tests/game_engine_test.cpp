@@ -1,10 +1,10 @@
-#include "simulation/game_engine.h"
+#include "engines/game/game_engine.h"
 
 #include <gtest/gtest.h>
 
-#include "simulation/draw_loop.h"
-#include "simulation/game_draw.h"
-#include "simulation/game_parallel.h"
+#include "engines/program/literal_loop.h"
+#include "engines/game/game_literal_loop.h"
+#include "engines/game/game_parallel.h"
 
 namespace zelkpick {
 namespace {

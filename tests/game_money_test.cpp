@@ -2,10 +2,10 @@
 
 #include <limits>
 
-#include "simulation/game.h"
-#include "simulation/game_odds.h"
-#include "simulation/money.h"
-#include "simulation/option_values.h"
+#include "game/game.h"
+#include "game/game_odds.h"
+#include "study/money.h"
+#include "study/option_values.h"
 
 namespace zelkpick {
 namespace {

@@ -1,4 +1,4 @@
-#include "simulation/headless_report.h"
+#include "report/headless_report.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "simulation/report_fit.h"
-#include "simulation/report_format.h"
+#include "report/report_fit.h"
+#include "report/report_format.h"
 
 namespace zelkpick {
 namespace {

@@ -1,4 +1,4 @@
-#include "simulation/match_probability.h"
+#include "game/match_probability.h"
 
 #include <gtest/gtest.h>
 

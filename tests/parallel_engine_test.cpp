@@ -1,4 +1,4 @@
-#include "simulation/parallel_engine.h"
+#include "engines/program/parallel_engine.h"
 
 #include <gtest/gtest.h>
 

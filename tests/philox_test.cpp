@@ -1,4 +1,4 @@
-#include "simulation/philox_draw.h"
+#include "engines/philox/philox_draw.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "simulation/goodness_of_fit.h"
-#include "simulation/philox_kernel.h"
-#include "simulation/philox_parallel.h"
-#include "simulation/philox_tally.h"
+#include "study/goodness_of_fit.h"
+#include "engines/philox/philox_kernel.h"
+#include "engines/philox/philox_parallel.h"
+#include "engines/philox/philox_tally.h"
 #include "tests/build_speed.h"
 
 namespace zelkpick {

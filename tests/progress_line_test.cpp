@@ -1,4 +1,4 @@
-#include "simulation/progress_line.h"
+#include "study/progress_line.h"
 
 #include <gtest/gtest.h>
 

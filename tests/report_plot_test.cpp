@@ -1,4 +1,4 @@
-#include "simulation/report_plot.h"
+#include "report/report_plot.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>

@@ -4,10 +4,10 @@
 #include <numeric>
 #include <thread>
 
-#include "simulation/game_engine.h"
-#include "simulation/game_run.h"
-#include "simulation/philox_tally.h"
-#include "simulation/run_watch.h"
+#include "engines/game/game_engine.h"
+#include "study/game_run.h"
+#include "engines/philox/philox_tally.h"
+#include "study/run_watch.h"
 #include "simulation/seeding.h"
 #include "tests/build_speed.h"
 

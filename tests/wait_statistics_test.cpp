@@ -1,4 +1,4 @@
-#include "simulation/wait_statistics.h"
+#include "study/wait_statistics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,598 @@
+#include "engines/program/draw_engine_pext.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <utility>
+
+#include "engines/generator_arithmetic.h"
+#include "engines/states_ahead.h"
+
+#if defined(__x86_64__)
+#include <cpuid.h>
+#include <immintrin.h>
+#endif
+
+namespace zelkpick {
+
+#if defined(__x86_64__)
+
+namespace {
+
+// A round is a stretch of the stream drawn ahead: for each position its number and one repeat
+// byte, bit j (1 to 7) set when the number is new among the j before it, bit 0 its match
+// weight (with repeated picks the weights are a byte array of their own). The draw starting at
+// p then comes from the eight repeat bytes at p: bit j of byte p + j says whether position
+// p + j is new in the draw, so one gather of those seven bits indexes a table of the draw's
+// length and of the byte mask of its six numbers, and a popcount of the masked weights is its
+// match count. Five chains walk the round in step from points one fifth apart, the first from
+// the true draw; each chain goes on past its end and the next one's start, and the true chain
+// passes from one to the next where they meet (chains from different points meet after about
+// 19 draws). Between the steps the next round is drawn, 32 numbers at a time.
+constexpr int chains = 5;  // six spill a chain's place from the registers; four are no faster
+constexpr std::uint32_t chainDraws = 1920;    // a chain's draws in a full round
+constexpr std::uint32_t recordedDraws = 512;  // the first draws of a chain, whose starts are kept
+constexpr std::uint32_t overrunDraws = 96;    // draws past a chain's end, to meet the next
+constexpr std::uint32_t meanLengthMicros = 6354636;  // fractions per draw, 1 + sum 46/(46 - j)
+constexpr std::uint32_t spacingOf(std::uint32_t draws) {
+    return static_cast<std::uint32_t>((std::uint64_t{draws} * meanLengthMicros + 500000) / 1000000);
+}
+constexpr std::uint32_t fullSpacing = spacingOf(chainDraws);
+// The true draw's place in a round drawn ahead lies within a few tens of positions of lead.
+constexpr std::uint32_t lead = 256;
+constexpr std::uint32_t lookBack = 64;  // bytes before position 0, never read as a draw
+// Past the chains' starts, room for the last one's overrun, and for the draws of its part to
+// spread (their count of fractions varies by about 30 over a round).
+constexpr std::uint32_t roundMargin = 1024;
+constexpr std::uint32_t generated = (2 * lead + chains * fullSpacing + roundMargin + 31) / 32 * 32;
+// Every position a chain can reach at eight fractions a draw, and the eight bytes read there.
+constexpr std::uint32_t capacity =
+    (2 * lead + (chains - 1) * fullSpacing + 8 * (chainDraws + overrunDraws) + 64 + 63) / 64 * 64;
+static_assert(capacity >= generated + 64);
+// The repeat bytes trail the numbers by a few chunks, so that their loads never wait on the
+// stores of numbers just made.
+constexpr std::uint32_t repeatLag = 4;
+constexpr std::uint32_t recordStride = (chainDraws + overrunDraws + 63) / 64 * 64;
+// Batches this short, or the last draws of one, are drawn one by one.
+constexpr std::int64_t fewestRoundDraws = 200;
+
+struct Stream {
+    alignas(64) std::uint8_t numbers[lookBack + capacity];
+    alignas(64) std::uint8_t repeats[lookBack + capacity];
+    alignas(64) std::uint8_t weights[lookBack + capacity];
+};
+
+struct Workspace {
+    Stream streams[2];
+    alignas(64) std::uint8_t matches[chains][recordStride];
+    // The places of the chains' first draws and of their overruns' draws, as repeat bytes.
+    alignas(64) const std::uint8_t* starts[chains][recordedDraws];
+    alignas(64) const std::uint8_t* overrunStarts[chains][overrunDraws];
+};
+
+Workspace* newWorkspace() {
+    auto* space = new Workspace;
+    // Read only where no draw starts; defined all the same.
+    for (Stream& stream : space->streams) {
+        std::memset(stream.numbers, 0, lookBack);
+        std::memset(stream.repeats, 0, lookBack);
+        std::memset(stream.weights, 0, lookBack);
+    }
+    return space;
+}
+
+Workspace& workspace() {
+    // Once per thread, so that no run of draws allocates.
+    thread_local std::unique_ptr<Workspace> space(newWorkspace());
+    return *space;
+}
+
+// Draws one by one until `until` draws, or a six when asked; returns whether it stopped there.
+bool drawOneByOne(EngineRun& run, const PickMasks& masks, std::int64_t until, bool stopAtSix) {
+    while (run.draws < until) {
+        if (drawInto(run, masks) == 6 && stopAtSix) {
+            run.six = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The tables indexed by the seven gathered bits: bit j - 1 set when position j of the window
+// is new (position 0 always is). Length 0 for the one draw in a hundred that needs more than
+// eight fractions.
+struct WindowTables {
+    std::uint8_t length[128];
+    std::uint64_t weightBits[128];   // bit 0 of the bytes of the six numbers
+    std::uint64_t weightBytes[128];  // the bytes of the six numbers
+};
+
+constexpr WindowTables windowTables() {
+    WindowTables tables{};
+    for (unsigned gathered = 0; gathered < 128; ++gathered) {
+        const unsigned isNew = 1 | (gathered << 1);
+        unsigned count = 0;
+        std::uint64_t bytes = 0;
+        for (unsigned j = 0; j < 8 && count < 6; ++j) {
+            if ((isNew >> j & 1) == 0) continue;
+            bytes |= std::uint64_t{0xFF} << (8 * j);
+            if (++count == 6) tables.length[gathered] = static_cast<std::uint8_t>(j + 1);
+        }
+        if (count < 6) bytes = 0;
+        tables.weightBytes[gathered] = bytes;
+        tables.weightBits[gathered] = bytes & 0x0101010101010101u;
+    }
+    return tables;
+}
+
+constexpr WindowTables tables = windowTables();
+constexpr std::uint64_t diagonal = 0x8040201008040200u;  // bit j of byte j, j = 1 to 7
+
+// What the chains of a round read. The walks keep a copy in a local that nothing else sees, so
+// that their byte stores cannot alias it and it stays in registers.
+struct RoundView {
+    const std::uint8_t* repeats;
+    const std::uint8_t* weights;
+    const std::uint8_t* numbers;
+    const PickMasks* masks;
+    std::uint32_t end;     // positions [0, end) hold numbers and repeat bytes
+    bool overrun = false;  // a long draw ran past the end
+};
+
+struct RareDraw {
+    std::uint32_t length;
+    std::uint32_t matches;
+};
+
+// A draw longer than eight fractions, from its numbers; length 0 when it runs past the end. The
+// first eight positions hold five distinct numbers or fewer, whatever their repeats.
+[[gnu::target("popcnt"), gnu::noinline, gnu::cold]] RareDraw rareDraw(const std::uint8_t* numbers,
+                                                                      const std::uint8_t* end,
+                                                                      const PickMasks* masks) {
+    std::uint64_t drawn = 0;
+    for (int j = 0; j < 8; ++j)
+        drawn |= std::uint64_t{2} << numbers[j];
+    const std::uint8_t* at = numbers + 8;
+    while (std::popcount(drawn) < 6) {
+        if (at >= end) return {0, 0};
+        drawn |= std::uint64_t{2} << *at++;
+    }
+    return {static_cast<std::uint32_t>(at - numbers),
+            static_cast<std::uint32_t>(matchesOf(drawn, *masks))};
+}
+
+using Ahead = StatesAhead;
+
+// The constants of drawing a round. They reach the walks through memory so that the compiler
+// does not make them afresh in registers, at three instructions each.
+struct DrawConstants {
+    __m256i factor;         // 46 in each 32-bit lane
+    __m256i multiplier;     // of 32 steps
+    __m256i repeatBits[8];  // bits 1 to d - 1 for distance d; at 0, none within 7
+    __m256i above15;
+    __m256i above31;
+    __m256i weights[3];  // the weights of numbers 0-15, 16-31, 32-47, in both halves
+    // The walk's: reached from the same register, so that the chains' places stay in registers.
+    std::uint64_t diagonal;
+    std::uint64_t spread;           // gathers the diagonal into the top byte by a multiply
+    std::uint64_t weightMask[128];  // weightBits or weightBytes
+    std::uint8_t length[128];
+};
+
+[[gnu::target("avx2")]] void setConstants(DrawConstants& constants, const PickMasks& masks,
+                                          bool repeated) {
+    constants.factor = _mm256_set1_epi32(46);
+    constants.multiplier = _mm256_set1_epi32(static_cast<int>(jumpOf32.multiplier));
+    constants.repeatBits[0] = _mm256_set1_epi8(static_cast<char>(0xFE));
+    for (int d = 1; d < 8; ++d)
+        constants.repeatBits[d] = _mm256_set1_epi8(static_cast<char>((1 << d) - 2));
+    constants.above15 = _mm256_set1_epi8(15);
+    constants.above31 = _mm256_set1_epi8(31);
+    constants.diagonal = diagonal;
+    constants.spread = 0x0101010101010101u;
+    std::memcpy(constants.weightMask, repeated ? tables.weightBytes : tables.weightBits,
+                sizeof constants.weightMask);
+    std::memcpy(constants.length, tables.length, sizeof constants.length);
+    alignas(16) std::uint8_t weightOf[48] = {};
+    for (int n = 0; n < 46; ++n) {
+        const std::uint64_t bit = std::uint64_t{2} << n;
+        const int multiplicity = ((masks.ones & bit) ? 1 : 0) + ((masks.twos & bit) ? 2 : 0) +
+                                 ((masks.fours & bit) ? 4 : 0);
+        // With repeated picks a popcount of the weight counts the multiplicity.
+        weightOf[n] = static_cast<std::uint8_t>(repeated ? (1 << multiplicity) - 1 : multiplicity);
+    }
+    for (int t = 0; t < 3; ++t) {
+        constants.weights[t] = _mm256_broadcastsi128_si256(
+            _mm_load_si128(reinterpret_cast<const __m128i*>(weightOf + 16 * t)));
+    }
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i numbersOf(__m256i cleared,
+                                                                     __m256i factor) {
+    const __m256i even = _mm256_mul_epu32(cleared, factor);
+    const __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(cleared, 32), factor);
+    return _mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0b10101010);
+}
+
+// The numbers of the 32 positions from `at`, and the states moved on 32 positions.
+[[gnu::target("avx2"), gnu::always_inline]] inline void drawChunk(Ahead& ahead,
+                                                                  const DrawConstants& constants,
+                                                                  std::uint8_t* at) {
+    const __m256i factor = constants.factor;
+    const __m256i low =
+        _mm256_packus_epi32(numbersOf(ahead.state[0], factor), numbersOf(ahead.state[1], factor));
+    const __m256i high =
+        _mm256_packus_epi32(numbersOf(ahead.state[2], factor), numbersOf(ahead.state[3], factor));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_packus_epi16(low, high));
+    for (int v = 0; v < 4; ++v) {
+        ahead.state[v] = _mm256_add_epi32(_mm256_mullo_epi32(ahead.state[v], constants.multiplier),
+                                          ahead.increment[v]);
+    }
+}
+
+// The arrays of a stream at fixed distances from its numbers.
+constexpr std::ptrdiff_t repeatsAfterNumbers =
+    offsetof(Stream, repeats) - offsetof(Stream, numbers);
+constexpr std::ptrdiff_t weightsAfterNumbers =
+    offsetof(Stream, weights) - offsetof(Stream, numbers);
+
+// The repeat bytes (and weights) of the 32 positions whose numbers are at `numbers`, from their
+// numbers and the seven before.
+template <bool repeated>
+[[gnu::target("avx2"), gnu::always_inline]] inline void repeatChunk(
+    std::uint8_t* numbers, const DrawConstants& constants) {
+    const __m256i current = _mm256_load_si256(reinterpret_cast<const __m256i*>(numbers));
+    // The farthest first, so that the nearest equal number decides.
+    __m256i bits = constants.repeatBits[0];
+    for (int d = 7; d > 0; --d) {
+        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(numbers - d));
+        bits =
+            _mm256_blendv_epi8(bits, constants.repeatBits[d], _mm256_cmpeq_epi8(current, before));
+    }
+    __m256i weight = _mm256_shuffle_epi8(constants.weights[0], current);
+    weight = _mm256_blendv_epi8(weight, _mm256_shuffle_epi8(constants.weights[1], current),
+                                _mm256_cmpgt_epi8(current, constants.above15));
+    weight = _mm256_blendv_epi8(weight, _mm256_shuffle_epi8(constants.weights[2], current),
+                                _mm256_cmpgt_epi8(current, constants.above31));
+    auto* repeats = reinterpret_cast<__m256i*>(numbers + repeatsAfterNumbers);
+    if constexpr (repeated) {
+        _mm256_store_si256(repeats, bits);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(numbers + weightsAfterNumbers), weight);
+    } else {
+        _mm256_store_si256(repeats, _mm256_or_si256(bits, weight));
+    }
+}
+
+// Drawing the next round between the chains' steps: numbers chunk by chunk, repeat bytes a few
+// chunks behind.
+struct NextRound {
+    Ahead ahead;
+    std::uint8_t* first = nullptr;  // the numbers of position 0
+    std::uint8_t* at = nullptr;     // those of the next chunk
+    std::uint8_t* end = nullptr;
+};
+
+template <bool repeated>
+[[gnu::target("avx2"), gnu::always_inline]] inline void drawNextChunk(
+    NextRound& next, const DrawConstants& constants) {
+    if (next.at >= next.end) return;
+    drawChunk(next.ahead, constants, next.at);
+    if (next.at >= next.first + 32 * repeatLag) {
+        repeatChunk<repeated>(next.at - 32 * repeatLag, constants);
+    }
+    next.at += 32;
+}
+
+template <bool repeated>
+[[gnu::target("avx2"), gnu::noinline]] void finishRound(NextRound& next,
+                                                        const DrawConstants& constants) {
+    while (next.at < next.end)
+        drawNextChunk<repeated>(next, constants);
+    std::uint8_t* from = next.end - 32 * repeatLag;
+    for (std::uint8_t* chunk = std::max(from, next.first); chunk < next.end; chunk += 32)
+        repeatChunk<repeated>(chunk, constants);
+}
+
+// A round of `positions` from `state` (the state before position 0) to be drawn into `stream`.
+[[gnu::target("avx2")]] NextRound startRound(Stream& stream, std::uint32_t state,
+                                             std::uint32_t positions) {
+    NextRound next;
+    next.ahead = statesAhead(state);
+    next.first = stream.numbers + lookBack;
+    next.at = next.first;
+    next.end = next.first + (positions + 31) / 32 * 32;
+    return next;
+}
+
+// One chain's draw at `at` (its repeat byte): its match count noted, the next draw's repeat
+// byte returned.
+template <bool repeated, bool byPext>
+[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::always_inline]] inline const std::uint8_t* stepAt(
+    RoundView& view, const DrawConstants& constants, const std::uint8_t* at, std::uint8_t* note) {
+    std::uint64_t bits;
+    std::memcpy(&bits, at, 8);
+    std::uint64_t gathered;
+    if constexpr (byPext) {
+        gathered = _pext_u64(bits, constants.diagonal);
+    } else {
+        // Bit j of byte j moves to bit 56 + j: no two products meet, so nothing carries.
+        gathered = ((bits & constants.diagonal) * constants.spread) >> 57;
+    }
+    std::size_t length = constants.length[gathered];
+    std::uint64_t weights = bits;
+    if constexpr (repeated) std::memcpy(&weights, at + (view.weights - view.repeats), 8);
+    auto matches = static_cast<unsigned>(std::popcount(weights & constants.weightMask[gathered]));
+    if (length == 0) [[unlikely]] {
+        const RareDraw rare =
+            rareDraw(view.numbers + (at - view.repeats), view.numbers + view.end, view.masks);
+        view.overrun = view.overrun || rare.length == 0;
+        length = rare.length;
+        matches = rare.matches;
+    }
+    *note = static_cast<std::uint8_t>(matches);
+    return at + length;
+}
+
+using Tally = std::array<std::int64_t, 7>;
+
+// Where a round's chains stand, as positions of the round.
+using ChainPositions = std::array<std::uint32_t, chains>;
+
+// The chains' draws [from, to) in step, the next round drawn between them; with a `stride`, each
+// draw's start is kept at starts[c * stride + i - from].
+template <bool repeated, bool byPext, std::size_t stride, std::size_t... c>
+[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::noinline]] void walkChains(
+    RoundView& shared, ChainPositions& positions, std::uint8_t (*matches)[recordStride],
+    const std::uint8_t** starts, std::uint32_t from, std::uint32_t to, NextRound& sharedNext,
+    const DrawConstants& constants, std::index_sequence<c...>) {
+    RoundView view = shared;
+    NextRound next = sharedNext;
+    const std::uint8_t* at[chains] = {view.repeats + positions[c]...};
+    for (std::uint32_t i = from; i < to; ++i) {
+        if constexpr (stride != 0) {
+            ((starts[c * stride + i - from] = at[c]), ...);
+        }
+        ((at[c] = stepAt<repeated, byPext>(view, constants, at[c], &matches[c][i])), ...);
+        drawNextChunk<repeated>(next, constants);
+    }
+    ((positions[c] = static_cast<std::uint32_t>(at[c] - view.repeats)), ...);
+    shared.overrun = view.overrun;
+    sharedNext = next;
+}
+
+// Counts of each match count among n noted draws.
+[[gnu::target("avx2")]] void countNotes(const std::uint8_t* notes, std::uint32_t n, Tally& tally) {
+    std::uint32_t i = 0;
+    while (i + 32 <= n) {
+        __m256i counts[7];
+        for (__m256i& count : counts)
+            count = _mm256_setzero_si256();
+        for (int pass = 0; pass < 255 && i + 32 <= n; ++pass, i += 32) {
+            const __m256i noted = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(notes + i));
+            for (int m = 0; m < 7; ++m) {
+                counts[m] = _mm256_sub_epi8(
+                    counts[m], _mm256_cmpeq_epi8(noted, _mm256_set1_epi8(static_cast<char>(m))));
+            }
+        }
+        for (int m = 0; m < 7; ++m) {
+            alignas(32) std::uint64_t sums[4];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(sums),
+                               _mm256_sad_epu8(counts[m], _mm256_setzero_si256()));
+            tally[m] += static_cast<std::int64_t>(sums[0] + sums[1] + sums[2] + sums[3]);
+        }
+    }
+    for (; i < n; ++i)
+        ++tally[notes[i]];
+}
+
+void addNotes(const std::uint8_t* notes, std::uint32_t n, Tally& tally, int sign) {
+    for (std::uint32_t i = 0; i < n; ++i)
+        tally[notes[i]] += sign;
+}
+
+struct RoundPlan {
+    std::uint32_t first;    // the true draw's position
+    std::uint32_t draws;    // each chain's draws
+    std::uint32_t spacing;  // positions between the chains' starts
+};
+
+// The true chain's draws in a round, and where it stands after them.
+struct RoundResult {
+    bool valid = false;  // false: a chain ran past the positions drawn; nothing counts
+    bool whole = false;  // the true chain went through every chain's part
+    std::int64_t draws = 0;
+    Tally tally{};
+    std::uint32_t end = 0;
+};
+
+template <bool repeated, bool byPext>
+[[gnu::target("avx2,bmi,bmi2,popcnt")]] RoundResult walkRound(Workspace& space, RoundView& view,
+                                                              const RoundPlan& plan,
+                                                              NextRound& next,
+                                                              const DrawConstants& constants) {
+    const std::uint32_t recorded = std::min(recordedDraws, plan.draws);
+    const std::uint32_t overrun = std::min(overrunDraws, plan.draws);
+    ChainPositions at;
+    for (int c = 0; c < chains; ++c)
+        at[c] = plan.first + static_cast<std::uint32_t>(c) * plan.spacing;
+    constexpr auto all = std::make_index_sequence<chains>();
+    walkChains<repeated, byPext, recordedDraws>(view, at, space.matches, &space.starts[0][0], 0,
+                                                recorded, next, constants, all);
+    walkChains<repeated, byPext, 0>(view, at, space.matches, nullptr, recorded, plan.draws, next,
+                                    constants, all);
+    const ChainPositions ends = at;
+    walkChains<repeated, byPext, overrunDraws>(view, at, space.matches, &space.overrunStarts[0][0],
+                                               plan.draws, plan.draws + overrun, next, constants,
+                                               all);
+
+    RoundResult result;
+    for (int c = 0; c < chains; ++c) {
+        if (at[c] + 8 > view.end) return result;
+    }
+    if (view.overrun) return result;
+    result.valid = true;
+    countNotes(space.matches[0], plan.draws, result.tally);
+    result.draws = plan.draws;
+    result.end = ends[0];
+    for (int c = 1; c < chains; ++c) {
+        // The first start of chain c - 1's overrun that is also one of chain c's first starts.
+        const std::uint8_t* const* mine = space.overrunStarts[c - 1];
+        const std::uint8_t* const* theirs = space.starts[c];
+        std::uint32_t o = 0;
+        std::uint32_t k = 0;
+        while (o < overrun && k < recorded && mine[o] != theirs[k]) {
+            const bool behind = mine[o] < theirs[k];
+            o += behind;
+            k += !behind;
+        }
+        if (o == overrun || k == recorded) {
+            // They did not meet: the round ends after chain c - 1's overrun.
+            addNotes(space.matches[c - 1] + plan.draws, overrun, result.tally, +1);
+            result.draws += overrun;
+            result.end = at[c - 1];
+            return result;
+        }
+        addNotes(space.matches[c - 1] + plan.draws, o, result.tally, +1);
+        countNotes(space.matches[c], plan.draws, result.tally);
+        addNotes(space.matches[c], k, result.tally, -1);
+        result.draws += static_cast<std::int64_t>(o) + plan.draws - k;
+        result.end = ends[c];
+    }
+    result.whole = true;
+    return result;
+}
+
+template <bool repeated, bool byPext>
+[[gnu::target("avx2,bmi,bmi2,popcnt")]] void gatherDraws(EngineRun& run, const PickMasks& masks,
+                                                         std::int64_t maxDraws, bool stopAtSix) {
+    Workspace& space = workspace();
+    DrawConstants constants;
+    setConstants(constants, masks, repeated);
+
+    const std::int64_t target = run.draws + maxDraws;
+    int current = 0;
+    bool ready = false;             // streams[current] holds the true draw at `first`
+    std::uint32_t streamState = 0;  // the state before position 0 of streams[current]
+    std::uint32_t streamEnd = 0;    // and the positions it holds
+    std::uint32_t first = 0;
+    for (;;) {
+        const std::int64_t left = target - run.draws;
+        // Each round leaves at least one draw to the last ones, so that the last draw's start
+        // is known; a round's true chain makes at most chains * draws plus the overruns.
+        constexpr std::int64_t fullDraws = chains * chainDraws + (chains - 1) * overrunDraws;
+        const bool full = left > fullDraws;
+        if (!full && left < fewestRoundDraws) break;
+        const auto draws =
+            full ? chainDraws : static_cast<std::uint32_t>((left - 1) / (2 * chains - 1));
+        const std::uint32_t spacing = full ? fullSpacing : spacingOf(draws);
+        // A round goes on in the stream drawn so far while every place it reaches is there.
+        const std::uint32_t overrun = std::min(overrunDraws, draws);
+        const bool fits = ready && first + chains * spacing + roundMargin <= streamEnd &&
+                          first + (chains - 1) * spacing + 8 * (draws + overrun) + 8 <= capacity;
+        if (!fits) {
+            streamState = run.state;
+            first = 0;
+            streamEnd =
+                std::min(generated, (chains * spacing + 2 * lead + roundMargin + 31) / 32 * 32);
+            NextRound fresh = startRound(space.streams[current], streamState, streamEnd);
+            finishRound<repeated>(fresh, constants);
+        }
+        Stream& stream = space.streams[current];
+        RoundView view{stream.repeats + lookBack, stream.weights + lookBack,
+                       stream.numbers + lookBack, &masks, streamEnd};
+        // The next round's position 0 lies `lead` before where this one's true chain should end.
+        const std::uint32_t nextZero = first + chains * fullSpacing - lead;
+        const std::uint32_t nextState = jumpState(streamState, nextZero);
+        NextRound next;
+        if (full) next = startRound(space.streams[current ^ 1], nextState, generated);
+        const RoundResult result =
+            walkRound<repeated, byPext>(space, view, {first, draws, spacing}, next, constants);
+        if (full) finishRound<repeated>(next, constants);
+        // A round that held a six is drawn again one by one; so is one whose chain ran past the
+        // stream (never seen), before the rounds go on.
+        if (stopAtSix && result.valid && result.tally[6] != 0) break;
+        if (!result.valid) {
+            if (drawOneByOne(run, masks, std::min(target, run.draws + chainDraws), stopAtSix))
+                return;
+            ready = false;
+            continue;
+        }
+        run.draws += result.draws;
+        for (int m = 0; m < 7; ++m)
+            run.tally[m] += result.tally[m];
+        run.fractions += result.end - first;
+        run.state = jumpState(streamState, result.end);
+        ready = true;
+        if (full && result.whole && result.end >= nextZero && result.end - nextZero <= 2 * lead) {
+            current ^= 1;
+            first = result.end - nextZero;
+            streamState = nextState;
+            streamEnd = generated;
+        } else {
+            first = result.end;
+        }
+    }
+    drawOneByOne(run, masks, target, stopAtSix);
+}
+
+template <bool byPext>
+void gatherKernel(EngineRun& run, const PickMasks& masks, std::int64_t maxDraws, bool stopAtSix) {
+    if (masks.twos == 0 && masks.fours == 0) {
+        gatherDraws<false, byPext>(run, masks, maxDraws, stopAtSix);
+    } else {
+        gatherDraws<true, byPext>(run, masks, maxDraws, stopAtSix);
+    }
+}
+
+bool gatherInstructions() {
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+           __builtin_cpu_supports("popcnt");
+}
+
+}  // namespace
+
+DrawKernel pextDrawKernel() {
+    return gatherInstructions() && __builtin_cpu_supports("bmi2") ? gatherKernel<true> : nullptr;
+}
+
+DrawKernel multiplyDrawKernel() {
+    return gatherInstructions() ? gatherKernel<false> : nullptr;
+}
+
+bool pextIsFast() {
+    if (!__builtin_cpu_supports("bmi2")) return false;
+    // AMD's processors (and Hygon's, built on them) before family 19h run pext as microcode of
+    // tens of cycles.
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid(0, &eax, &ebx, &ecx, &edx) == 0) return false;
+    char vendor[13] = {};
+    std::memcpy(vendor, &ebx, 4);
+    std::memcpy(vendor + 4, &edx, 4);
+    std::memcpy(vendor + 8, &ecx, 4);
+    const bool amd =
+        std::strcmp(vendor, "AuthenticAMD") == 0 || std::strcmp(vendor, "HygonGenuine") == 0;
+    if (!amd) return true;
+    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return false;
+    const unsigned base = (eax >> 8) & 0xF;
+    const unsigned family = base == 0xF ? base + ((eax >> 20) & 0xFF) : base;
+    return family >= 0x19;
+}
+
+#else
+
+DrawKernel pextDrawKernel() {
+    return nullptr;
+}
+
+DrawKernel multiplyDrawKernel() {
+    return nullptr;
+}
+
+bool pextIsFast() {
+    return false;
+}
+
+#endif
+
+}  // namespace zelkpick

@@ -1,0 +1,44 @@
+#include "engines/program/draw_kernels.h"
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+#include "engines/program/draw_engine_pext.h"
+
+namespace zelkpick {
+
+std::span<const NamedKernel> drawKernels() {
+    static const std::array<NamedKernel, 5> kernels = {{
+        {"pext", pextDrawKernel()},
+        {"multiply", multiplyDrawKernel()},
+        {"window", windowedDrawKernel()},
+        {"popcount",
+         scalarPopcountDrawKernel() == portableDrawKernel ? nullptr : scalarPopcountDrawKernel()},
+        {"portable", portableDrawKernel},
+    }};
+    return kernels;
+}
+
+NamedKernel chosenKernel() {
+    static const NamedKernel chosen = [] {
+        const std::span<const NamedKernel> kernels = drawKernels();
+        const NamedKernel portable = kernels.back();
+        if (const char* wanted = std::getenv("ZELKPICK_KERNEL")) {
+            for (const NamedKernel& named : kernels) {
+                if (std::strcmp(named.name, wanted) == 0) {
+                    return named.kernel != nullptr ? named : portable;
+                }
+            }
+        }
+        for (const NamedKernel& named : kernels) {
+            if (named.kernel == nullptr) continue;
+            if (std::strcmp(named.name, "pext") == 0 && !pextIsFast()) continue;
+            return named;
+        }
+        return portable;
+    }();
+    return chosen;
+}
+
+}  // namespace zelkpick

@@ -1,0 +1,47 @@
+#pragma once
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include "engines/generator_arithmetic.h"
+
+namespace zelkpick {
+
+// The 32 next states of the stream, eight to a vector, in the lanes where packing the four
+// vectors to bytes puts state k at byte k (the packs work within 128-bit halves: states 0 to 15
+// from the low halves, four from each vector, 16 to 31 from the high). The states are kept with
+// their lowest bit cleared, as the integer draw wants them; 32 steps keep that bit, so a cleared
+// state s - b moves on as A (s - b) + C + b (A - 1): each lane has its own increment.
+struct StatesAhead {
+    __m256i state[4];
+    __m256i increment[4];
+};
+
+// The jump of 32 fractions that every lane takes at each step.
+inline constexpr GeneratorJump jumpOf32 = generatorJump(32);
+
+[[gnu::target("avx2")]] inline StatesAhead statesAhead(std::uint32_t start) {
+    alignas(32) std::uint32_t cleared[4][8];
+    alignas(32) std::uint32_t increment[4][8];
+    std::uint32_t state = start;
+    for (int k = 0; k < 32; ++k) {
+        state = stepRandom(state);
+        const int vector = (k % 16) / 4;
+        const int lane = 4 * (k / 16) + k % 4;
+        cleared[vector][lane] = state & ~1u;
+        increment[vector][lane] =
+            jumpOf32.increment + ((state & 1u) != 0 ? jumpOf32.multiplier - 1u : 0u);
+    }
+    StatesAhead ahead;
+    for (int v = 0; v < 4; ++v) {
+        ahead.state[v] = _mm256_load_si256(reinterpret_cast<const __m256i*>(cleared[v]));
+        ahead.increment[v] = _mm256_load_si256(reinterpret_cast<const __m256i*>(increment[v]));
+    }
+    return ahead;
+}
+
+}  // namespace zelkpick
+
+#endif

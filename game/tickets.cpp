@@ -1,0 +1,165 @@
+#include "game/tickets.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+
+namespace zelkpick {
+
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// Reads the comma-separated numbers of one pool into `out`; returns what is wrong, or "".
+std::string readNumbers(std::string_view text, int pool, std::vector<std::uint8_t>& out) {
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        const std::string_view field = trimmed(text.substr(start, comma - start));
+        int value = 0;
+        const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+        if (field.empty() || error != std::errc{} || end != field.data() + field.size() ||
+            value < 1 || value > pool) {
+            return "\"" + std::string(field) + "\" is not a whole number from 1 to " +
+                   std::to_string(pool);
+        }
+        out.push_back(static_cast<std::uint8_t>(value));
+        if (comma == std::string_view::npos) return {};
+        start = comma + 1;
+    }
+}
+
+std::string repeated(const std::uint8_t* numbers, int count) {
+    std::bitset<largestPool + 1> seen;
+    for (int i = 0; i < count; ++i) {
+        if (seen[numbers[i]]) return std::to_string(numbers[i]);
+        seen[numbers[i]] = true;
+    }
+    return {};
+}
+
+std::string countError(int wanted, const char* what, int pool, std::string_view text,
+                       std::size_t given) {
+    return std::to_string(wanted) + what + std::to_string(pool) + " are needed, \"" +
+           std::string(text) + "\" has " + std::to_string(given);
+}
+
+std::uint64_t splitMix(std::uint64_t& state) {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+void pickDistinct(std::uint64_t& random, int count, int pool, std::uint8_t* out) {
+    std::bitset<largestPool + 1> taken;
+    for (int i = 0; i < count; ++i) {
+        int number = 0;
+        do {
+            number = 1 + static_cast<int>(((splitMix(random) >> 32) * pool) >> 32);
+        } while (taken[number]);
+        taken[number] = true;
+        out[i] = static_cast<std::uint8_t>(number);
+    }
+    std::sort(out, out + count);
+}
+
+}  // namespace
+
+std::string addTicket(TicketSet& tickets, std::string_view text) {
+    const Game& game = tickets.game;
+    if (tickets.count >= mostTickets)
+        return "more than " + std::to_string(mostTickets) + " tickets";
+    const std::size_t plus = text.find('+');
+    const std::string_view mainText = text.substr(0, plus);
+    std::vector<std::uint8_t> numbers;
+    if (auto error = readNumbers(mainText, game.mainPool, numbers); !error.empty()) return error;
+    if (numbers.size() != static_cast<std::size_t>(game.mainCount)) {
+        return countError(game.mainCount, " numbers from 1 to ", game.mainPool, mainText,
+                          numbers.size());
+    }
+    if (plus != std::string_view::npos && game.extraCount == 0) {
+        return "the game " + gameText(game) + " has no extra numbers, \"" + std::string(text) +
+               "\" has some after +";
+    }
+    if (game.extraCount > 0) {
+        if (plus == std::string_view::npos) {
+            return countError(game.extraCount, " extra numbers after + from 1 to ", game.extraPool,
+                              text, 0);
+        }
+        const std::string_view extraText = text.substr(plus + 1);
+        if (auto error = readNumbers(extraText, game.extraPool, numbers); !error.empty())
+            return error;
+        if (numbers.size() != static_cast<std::size_t>(game.mainCount + game.extraCount)) {
+            return countError(game.extraCount, " extra numbers after + from 1 to ", game.extraPool,
+                              extraText, numbers.size() - game.mainCount);
+        }
+    }
+    const std::string mainRepeat = repeated(numbers.data(), game.mainCount);
+    if (!mainRepeat.empty()) {
+        if (!isProgramGame(game)) {
+            return mainRepeat + " is there twice; a ticket's numbers are distinct in " +
+                   gameText(game);
+        }
+        tickets.repeats = true;
+    }
+    const std::string extraRepeat = repeated(numbers.data() + game.mainCount, game.extraCount);
+    if (!extraRepeat.empty()) {
+        return "the extra number " + extraRepeat +
+               " is there twice; a ticket's numbers are distinct";
+    }
+    tickets.numbers.insert(tickets.numbers.end(), numbers.begin(), numbers.end());
+    ++tickets.count;
+    return {};
+}
+
+std::string addTicketsFile(TicketSet& tickets, const std::string& path) {
+    std::ifstream file(path);
+    if (!file) return "cannot read \"" + path + "\": " + std::strerror(errno);
+    std::string line;
+    for (int number = 1; std::getline(file, line); ++number) {
+        std::string_view text = line;
+        text = trimmed(text.substr(0, text.find('#')));
+        if (text.empty()) continue;
+        if (auto error = addTicket(tickets, text); !error.empty())
+            return path + " line " + std::to_string(number) + ": " + error;
+    }
+    if (file.bad()) return "cannot read \"" + path + "\"";
+    return {};
+}
+
+void addQuickPicks(TicketSet& tickets, std::int64_t count, std::uint64_t seedBits) {
+    const Game& game = tickets.game;
+    std::uint64_t random = seedBits;
+    const std::size_t first = tickets.numbers.size();
+    tickets.numbers.resize(first + static_cast<std::size_t>(count * tickets.width()));
+    std::uint8_t* out = tickets.numbers.data() + first;
+    for (std::int64_t i = 0; i < count; ++i) {
+        pickDistinct(random, game.mainCount, game.mainPool, out);
+        pickDistinct(random, game.extraCount, game.extraPool, out + game.mainCount);
+        out += tickets.width();
+    }
+    tickets.count += count;
+}
+
+std::string ticketText(const TicketSet& tickets, std::int64_t index) {
+    const std::uint8_t* numbers = tickets.ticket(index);
+    std::string text;
+    for (int i = 0; i < tickets.width(); ++i) {
+        if (i > 0) text += i == tickets.game.mainCount ? "+" : ",";
+        text += std::to_string(numbers[i]);
+    }
+    return text;
+}
+
+}  // namespace zelkpick

@@ -1,0 +1,351 @@
+#include "report/report_plot.h"
+
+#include <cairo-svg.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <numbers>
+#include <random>
+#include <system_error>
+
+#include "report/report_format.h"
+
+namespace zelkpick {
+
+namespace {
+
+struct Rgb {
+    double r, g, b;
+};
+constexpr Rgb ink{0.1, 0.1, 0.1};
+constexpr Rgb grid{0.85, 0.85, 0.85};
+constexpr Rgb observedFill{0.18, 0.55, 0.34};
+constexpr Rgb expectedLine{0.85, 0.55, 0.05};
+constexpr Rgb runMark{0.80, 0.10, 0.10};
+constexpr Rgb spentLine{0.80, 0.10, 0.10};
+constexpr Rgb wonLine{0.18, 0.55, 0.34};
+
+struct Box {
+    double x, y, w, h;
+};
+
+void colour(cairo_t* cr, Rgb c) {
+    cairo_set_source_rgb(cr, c.r, c.g, c.b);
+}
+
+enum class Align { left, centre, right };
+
+void text(cairo_t* cr, double x, double y, const std::string& s, double size, Align align,
+          bool bold = false, double angle = 0) {
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, s.c_str(), &extents);
+    const double shift = align == Align::left     ? 0
+                         : align == Align::centre ? extents.x_advance / 2
+                                                  : extents.x_advance;
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, angle);
+    cairo_move_to(cr, -shift, 0);
+    cairo_show_text(cr, s.c_str());
+    cairo_restore(cr);
+}
+
+// A count for an axis: 0, 250, 1,500, 2.5e+07.
+std::string tickText(double value) {
+    if (std::fabs(value) >= 1e7) {
+        char s[32];
+        std::snprintf(s, sizeof s, "%.3g", value);
+        return s;
+    }
+    return groupedDecimal(value, value == std::floor(value) ? 0 : 1);
+}
+
+// Evenly spaced round values over [0, top]: steps of 1, 2 or 5 times a power of ten.
+double tickStep(double top) {
+    const double rough = std::max(top, 1e-9) / 5;
+    const double power = std::pow(10, std::floor(std::log10(rough)));
+    for (const double m : {1.0, 2.0, 5.0})
+        if (m * power >= rough) return m * power;
+    return 10 * power;
+}
+
+// The panel's plot area inside its frame, its title and axis names drawn.
+Box framePanel(cairo_t* cr, const Box& panel, const std::string& title, const std::string& xName,
+               const std::string& yName) {
+    const Box area{panel.x + 80, panel.y + 40, panel.w - 100, panel.h - 110};
+    colour(cr, ink);
+    text(cr, panel.x + panel.w / 2, panel.y + 22, title, 16, Align::centre, true);
+    text(cr, area.x + area.w / 2, panel.y + panel.h - 12, xName, 13, Align::centre);
+    text(cr, panel.x + 16, area.y + area.h / 2, yName, 13, Align::centre, false,
+         -std::numbers::pi / 2);
+    cairo_set_line_width(cr, 1.5);
+    cairo_move_to(cr, area.x, area.y);
+    cairo_line_to(cr, area.x, area.y + area.h);
+    cairo_line_to(cr, area.x + area.w, area.y + area.h);
+    cairo_stroke(cr);
+    return area;
+}
+
+// Horizontal grid lines and labels for the values `at` over the area's height.
+void yTicks(cairo_t* cr, const Box& area, const std::vector<double>& at,
+            const std::function<double(double)>& toY,
+            const std::function<std::string(double)>& label) {
+    cairo_set_line_width(cr, 1);
+    for (const double v : at) {
+        const double y = toY(v);
+        colour(cr, grid);
+        cairo_move_to(cr, area.x + 1, y);
+        cairo_line_to(cr, area.x + area.w, y);
+        cairo_stroke(cr);
+        colour(cr, ink);
+        text(cr, area.x - 6, y + 4, label(v), 11, Align::right);
+    }
+}
+
+void tierPanel(cairo_t* cr, const Box& panel, const PlotData& data) {
+    const Box area = framePanel(cr, panel, "Draws by tier: observed against expected",
+                                "tier (main matches + extra matches)", "draws (log scale)");
+    double largest = 1;
+    for (const TierBar& t : data.tiers)
+        largest = std::max({largest, t.observed, t.expected});
+    const double decades = std::max(1.0, std::ceil(std::log10(largest)));
+    const auto toY = [&](double count) {
+        return area.y + area.h - std::log10(1 + count) / decades * area.h;
+    };
+    std::vector<double> powers;
+    for (int d = 0; d <= decades; ++d)
+        powers.push_back(std::pow(10, d) - (d == 0 ? 1 : 0));
+    yTicks(cr, area, powers, toY, [](double v) { return tickText(v < 1 ? 0 : v); });
+    const double slot = area.w / std::max<std::size_t>(1, data.tiers.size());
+    for (std::size_t i = 0; i < data.tiers.size(); ++i) {
+        const TierBar& t = data.tiers[i];
+        const double x = area.x + slot * static_cast<double>(i);
+        colour(cr, observedFill);
+        cairo_rectangle(cr, x + slot * 0.2, toY(t.observed), slot * 0.6,
+                        area.y + area.h - toY(t.observed));
+        cairo_fill(cr);
+        colour(cr, expectedLine);
+        cairo_set_line_width(cr, 3);
+        cairo_move_to(cr, x + slot * 0.1, toY(t.expected));
+        cairo_line_to(cr, x + slot * 0.9, toY(t.expected));
+        cairo_stroke(cr);
+        colour(cr, ink);
+        text(cr, x + slot / 2, area.y + area.h + 16, t.label, 12, Align::centre);
+    }
+}
+
+void chancePanel(cairo_t* cr, const Box& panel, const PlotData& data) {
+    const Box area = framePanel(cr, panel, "Chance of a jackpot within N draws",
+                                "N: draws (years of play below)", "chance (%)");
+    const double p = data.jackpotChance;
+    const double mean = p > 0 ? 1 / p : 1;
+    const double right = std::max(5 * mean, 1.1 * static_cast<double>(data.runDraws));
+    const auto toX = [&](double draws) { return area.x + draws / right * area.w; };
+    const auto toY = [&](double chance) { return area.y + area.h - chance * area.h; };
+    yTicks(cr, area, {0, 0.25, 0.5, 0.75, 1}, toY,
+           [](double v) { return groupedDecimal(100 * v, 0); });
+    const double step = tickStep(right);
+    colour(cr, ink);
+    for (double v = 0; v <= right * 1.0001; v += step) {
+        text(cr, toX(v), area.y + area.h + 16, tickText(v), 11, Align::centre);
+        text(cr, toX(v), area.y + area.h + 30,
+             tickText(std::round(v / static_cast<double>(data.drawsPerYear))) + " yr", 10,
+             Align::centre);
+    }
+    colour(cr, observedFill);
+    cairo_set_line_width(cr, 2.5);
+    constexpr int points = 200;
+    for (int i = 0; i <= points; ++i) {
+        const double draws = right * i / points;
+        const double y = toY(waitAtMost(p, draws));
+        i == 0 ? cairo_move_to(cr, toX(draws), y) : cairo_line_to(cr, toX(draws), y);
+    }
+    cairo_stroke(cr);
+    const double runX = toX(static_cast<double>(data.runDraws));
+    const double runY = toY(waitAtMost(p, static_cast<double>(data.runDraws)));
+    colour(cr, runMark);
+    cairo_arc(cr, runX, runY, 7, 0, 2 * std::numbers::pi);
+    cairo_fill(cr);
+    char label[96];
+    std::snprintf(label, sizeof label, "this run: %s draws, %.1f %%",
+                  groupedNumber(static_cast<std::int64_t>(data.runDraws)).c_str(),
+                  100 * waitAtMost(p, static_cast<double>(data.runDraws)));
+    text(cr, std::min(runX + 12, area.x + area.w - 250), runY + (runY > area.y + 40 ? -10 : 24),
+         label, 12, Align::left, true);
+}
+
+void waitPanel(cairo_t* cr, const Box& panel, const WaitHistogram& waits) {
+    const Box area =
+        framePanel(cr, panel, "Waits to the jackpot over the runs", "wait (draws)", "runs");
+    double largest = 1;
+    for (const WaitBin& bin : waits.bins)
+        largest = std::max({largest, static_cast<double>(bin.observed), bin.expected});
+    const double step = tickStep(largest);
+    const double top = std::ceil(largest / step) * step;
+    const auto toY = [&](double runs) { return area.y + area.h - runs / top * area.h; };
+    std::vector<double> at;
+    for (double v = 0; v <= top * 1.0001; v += step)
+        at.push_back(v);
+    yTicks(cr, area, at, toY, tickText);
+    const double slot = area.w / std::max<std::size_t>(1, waits.bins.size());
+    for (std::size_t i = 0; i < waits.bins.size(); ++i) {
+        const WaitBin& bin = waits.bins[i];
+        const double x = area.x + slot * static_cast<double>(i);
+        colour(cr, observedFill);
+        cairo_rectangle(cr, x + 1, toY(static_cast<double>(bin.observed)), slot - 2,
+                        area.y + area.h - toY(static_cast<double>(bin.observed)));
+        cairo_fill(cr);
+        colour(cr, expectedLine);
+        cairo_set_line_width(cr, 3);
+        cairo_move_to(cr, x + 1, toY(bin.expected));
+        cairo_line_to(cr, x + slot - 1, toY(bin.expected));
+        cairo_stroke(cr);
+        if (i % ((waits.bins.size() + 4) / 5) == 0) {  // about five labels
+            colour(cr, ink);
+            text(cr, x, area.y + area.h + 16, tickText(static_cast<double>(bin.from)), 11,
+                 Align::left);
+        }
+    }
+}
+
+void moneyPanel(cairo_t* cr, const Box& panel, const std::vector<MoneyPoint>& money) {
+    const Box area =
+        framePanel(cr, panel, "Spent against won over the run", "draws", "money (currency units)");
+    double right = 1, largest = 1;
+    for (const MoneyPoint& point : money) {
+        right = std::max(right, static_cast<double>(point.draws));
+        largest = std::max({largest, point.spentCents / 100.0, point.wonCents / 100.0});
+    }
+    const double yStep = tickStep(largest);
+    const double top = std::ceil(largest / yStep) * yStep;
+    const auto toX = [&](double draws) { return area.x + draws / right * area.w; };
+    const auto toY = [&](double units) { return area.y + area.h - units / top * area.h; };
+    std::vector<double> at;
+    for (double v = 0; v <= top * 1.0001; v += yStep)
+        at.push_back(v);
+    yTicks(cr, area, at, toY, tickText);
+    colour(cr, ink);
+    const double xStep = tickStep(right);
+    for (double v = 0; v <= right * 1.0001; v += xStep)
+        text(cr, toX(v), area.y + area.h + 16, tickText(v), 11, Align::centre);
+    const auto line = [&](Rgb c, auto cents, const char* name, double legendY) {
+        colour(cr, c);
+        cairo_set_line_width(cr, 2.5);
+        for (std::size_t i = 0; i < money.size(); ++i) {
+            const double x = toX(static_cast<double>(money[i].draws));
+            const double y = toY(cents(money[i]) / 100.0);
+            i == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
+        }
+        cairo_stroke(cr);
+        cairo_rectangle(cr, area.x + 12, legendY - 9, 18, 4);
+        cairo_fill(cr);
+        colour(cr, ink);
+        text(cr, area.x + 36, legendY, name, 12, Align::left);
+    };
+    line(
+        spentLine, [](const MoneyPoint& m) { return static_cast<double>(m.spentCents); }, "spent",
+        area.y + 16);
+    line(
+        wonLine, [](const MoneyPoint& m) { return static_cast<double>(m.wonCents); }, "won",
+        area.y + 34);
+}
+
+// The charts are laid out on a page of 1200 x 800 units, scaled to the size asked for, so that a
+// smaller or larger picture keeps the same proportions.
+constexpr PlotSize page{1200, 800};
+
+void drawCharts(cairo_t* cr, const PlotData& data, const PlotSize& asked) {
+    colour(cr, {1, 1, 1});
+    cairo_paint(cr);
+    cairo_scale(cr, static_cast<double>(asked.width) / page.width,
+                static_cast<double>(asked.height) / page.height);
+    const PlotSize size = page;
+    colour(cr, ink);
+    text(cr, size.width / 2.0, 32, data.title, 20, Align::centre, true);
+
+    std::vector<std::function<void(const Box&)>> panels = {
+        [&](const Box& b) { tierPanel(cr, b, data); },
+        [&](const Box& b) { chancePanel(cr, b, data); },
+    };
+    if (data.waits) panels.emplace_back([&](const Box& b) { waitPanel(cr, b, *data.waits); });
+    if (!data.money.empty())
+        panels.emplace_back([&](const Box& b) { moneyPanel(cr, b, data.money); });
+    const int rows = panels.size() > 2 ? 2 : 1;
+    const double top = 50;
+    const double w = size.width / 2.0;
+    const double h = (size.height - top) / rows;
+    for (std::size_t i = 0; i < panels.size(); ++i)
+        panels[i]({(i % 2) * w, top + static_cast<double>(i / 2) * h, w, h});
+}
+
+bool endsWith(std::string name, const char* ending) {
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string tail = ending;
+    return name.size() > tail.size() &&
+           name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The temporary file beside `path`: the same directory, so that the rename never copies.
+std::filesystem::path partialPath(const std::filesystem::path& path) {
+    std::random_device random;
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".partial-%08x", random());
+    std::filesystem::path partial = path;
+    partial += suffix;
+    return partial;
+}
+
+// Cairo's status for the surface after drawing, or the file's failure.
+std::optional<std::string> render(const std::string& path, bool svg, const PlotData& data,
+                                  const PlotSize& size) {
+    cairo_surface_t* surface =
+        svg ? cairo_svg_surface_create(path.c_str(), size.width, size.height)
+            : cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.width, size.height);
+    // Pixels as the document's unit, so that a viewer shows it at the size asked for.
+    if (svg) cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
+    cairo_t* cr = cairo_create(surface);
+    drawCharts(cr, data, size);
+    cairo_destroy(cr);
+    cairo_status_t status = cairo_surface_status(surface);
+    if (status == CAIRO_STATUS_SUCCESS && !svg)
+        status = cairo_surface_write_to_png(surface, path.c_str());
+    cairo_surface_finish(surface);
+    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS) return std::string(cairo_status_to_string(status));
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> writePlot(const std::string& path, const PlotData& data,
+                                     const PlotSize& size) {
+    const bool svg = endsWith(path, ".svg");
+    if (!svg && !endsWith(path, ".png"))
+        return "--plot: " + path + ": the file's name must end in .png or .svg";
+    const std::filesystem::path target(path);
+    const std::filesystem::path partial = partialPath(target);
+    if (const auto failure = render(partial.string(), svg, data, size)) {
+        std::error_code ignored;
+        std::filesystem::remove(partial, ignored);
+        return "--plot: " + path + ": cannot write the file (" + *failure + ")";
+    }
+    std::error_code error;
+    std::filesystem::rename(partial, target, error);
+    if (error) {
+        std::error_code ignored;
+        std::filesystem::remove(partial, ignored);
+        return "--plot: " + path + ": cannot write the file (" + error.message() + ")";
+    }
+    return std::nullopt;
+}
+
+}  // namespace zelkpick

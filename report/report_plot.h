@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "report/report_charts.h"
+#include "study/wait_statistics.h"
+
+namespace zelkpick {
+
+// Money after so many draws of the run, in cents.
+struct MoneyPoint {
+    std::uint64_t draws = 0;
+    std::int64_t spentCents = 0;
+    std::int64_t wonCents = 0;
+};
+
+// What the picture shows: the tiers, the chance of a jackpot with this run marked, and when
+// given the waits of many runs and the money over the run.
+struct PlotData {
+    std::string title;  // the game, the tickets and the seed, say
+    std::vector<TierBar> tiers;
+    double jackpotChance = 0;  // per draw
+    std::uint64_t runDraws = 0;
+    std::int64_t drawsPerYear = 104;
+    std::optional<WaitHistogram> waits;
+    std::vector<MoneyPoint> money;
+};
+
+struct PlotSize {
+    int width = 1200;
+    int height = 800;
+};
+
+// Draws the charts into a PNG or an SVG file, chosen by the name's ending. The file appears
+// whole or not at all: it is written beside its place under another name, then renamed.
+// Returns the reason when it cannot be written.
+std::optional<std::string> writePlot(const std::string& path, const PlotData& data,
+                                     const PlotSize& size = {});
+
+}  // namespace zelkpick

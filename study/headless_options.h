@@ -1,0 +1,58 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "study/game_run.h"
+#include "report/headless_report.h"
+#include "study/option_values.h"
+#include "game/tickets.h"
+
+namespace zelkpick {
+
+// The headless options as typed, each absent or empty when not given.
+struct HeadlessArguments {
+    std::optional<std::string> seed;
+    std::optional<std::string> game;
+    std::vector<std::string> picks;
+    std::optional<std::string> ticketsFile;
+    std::optional<std::string> quickPicks;
+    std::optional<std::string> draws;
+    std::optional<std::string> price;
+    std::vector<std::string> prizes;
+    std::optional<std::string> drawsPerWeek;
+    std::optional<std::string> interest;
+    std::optional<std::string> generator;
+    std::optional<std::string> runs;
+    std::optional<std::string> plot;
+    bool noChart = false;
+    bool cycle = false;
+    bool literalEngine = false;   // --engine literal
+    std::uint64_t freshSeed = 0;  // the philox seed when --seed is not given, chosen by the caller
+};
+
+// The most runs --runs takes: their waits are kept, a few bytes each.
+inline constexpr std::int64_t mostRuns = 100'000'000;
+
+// Everything a headless run needs, read and checked.
+struct HeadlessPlan {
+    TicketSet tickets;
+    GameRunOptions run;
+    ReportOptions report;
+};
+
+// The plan, or a message naming the option and what is wrong with it ("--game: ...").
+struct HeadlessPlanParse {
+    std::optional<HeadlessPlan> plan;
+    std::string error;
+};
+HeadlessPlanParse planHeadless(const HeadlessArguments& arguments);
+
+// A philox seed: an unsigned 64-bit integer in digits.
+OptionValue<std::uint64_t> parsePhiloxSeed(const std::string& text);
+
+// The seed the interactive run takes: absent, or a finite real.
+OptionValue<double> parseSeedOption(const std::optional<std::string>& text);
+
+}  // namespace zelkpick
