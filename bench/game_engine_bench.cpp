@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "engines/game/game_literal_loop.h"
 #include "engines/game/game_engine.h"
+#include "engines/game/game_literal_loop.h"
 #include "engines/game/game_parallel.h"
 
 namespace zelkpick {

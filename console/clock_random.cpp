@@ -1,6 +1,5 @@
 #include "console/clock_random.h"
 
-#include <bit>
 #include <optional>
 
 #include "console/platform/tick_clock.h"
@@ -77,10 +76,6 @@ double steadySeconds() {
 
 double steadySecondsOfNextTick() {
     return monotonicSecondsOfNextTick();
-}
-
-void seedRandom(RandomState& random, double x) {
-    random.state = std::bit_cast<std::uint32_t>(static_cast<float>(x));
 }
 
 }  // namespace zelkpick

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "console/keyboard_state.h"
+#include "console/random_state.h"
 #include "console/run_error.h"
 #include "console/text.h"
 
@@ -12,13 +13,6 @@ namespace zelkpick {
 
 // The length of one clock tick in seconds: the double nearest to 65,536 / 1,193,180.
 inline constexpr double secondsPerTick = 0.05492549321979919;
-
-// The generator: a 32-bit linear congruential state, advanced once per fraction.
-struct RandomState {
-    std::uint32_t state = 0;
-};
-
-inline constexpr std::uint32_t randomMultiplier = 0x08088405u;
 
 // Seconds since midnight of the time-of-day clock, in steps of one tick.
 double secondsSinceMidnight();
@@ -37,19 +31,6 @@ double steadySeconds();
 
 // When, on the steady clock, secondsSinceMidnight next changes: the start of the next tick.
 double steadySecondsOfNextTick();
-
-// The state becomes the bits of x rounded to single precision.
-void seedRandom(RandomState& random, double x);
-
-inline std::uint32_t stepRandom(std::uint32_t state) {
-    return state * randomMultiplier + 1u;
-}
-
-// A fraction 0 <= r < 1 with 31 significant bits: the top 31 bits of the stepped state.
-inline double randomFraction(RandomState& random) {
-    random.state = stepRandom(random.state);
-    return static_cast<double>(random.state >> 1) * (1.0 / 2147483648.0);
-}
 
 // Rounds to the nearest integer, halfway cases to even; a result that the destination cannot
 // hold records error 6 and gives 0.

@@ -4,13 +4,14 @@
 #include <cstdio>
 
 #include "console/keyboard.h"
-#include "simulation/error_locations.h"
+#include "console/run_error.h"
 #include "game/game_odds.h"
-#include "study/goodness_of_fit.h"
 #include "game/match_probability.h"
 #include "report/report_fit.h"
 #include "report/report_format.h"
 #include "report/report_study.h"
+#include "simulation/error_locations.h"
+#include "study/goodness_of_fit.h"
 
 namespace zelkpick {
 

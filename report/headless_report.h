@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engines/program/draw_cycle.h"
+#include "game/tickets.h"
 #include "study/game_run.h"
 #include "study/money.h"
-#include "game/tickets.h"
 
 namespace zelkpick {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "study/game_run.h"
+#include "game/tickets.h"
 #include "report/headless_report.h"
 #include "report/report_plot.h"
-#include "game/tickets.h"
+#include "study/game_run.h"
 #include "study/wait_statistics.h"
 
 namespace zelkpick {

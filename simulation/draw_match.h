@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "console/clock_random.h"
+#include "console/random_state.h"
 #include "simulation/simulation_state.h"
 
 namespace zelkpick {

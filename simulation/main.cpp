@@ -17,8 +17,8 @@
 #include "console/platform/terminal.h"
 #include "console/platform/usable_cores.h"
 #include "simulation/draw_pace.h"
-#include "study/headless_options.h"
 #include "simulation/program.h"
+#include "study/headless_options.h"
 
 using namespace zelkpick;
 

@@ -1,5 +1,7 @@
 #include "simulation/seeding.h"
 
+#include "console/clock_random.h"
+
 namespace zelkpick {
 
 double seedAndResetClock(RandomState& random, std::optional<double> seed) {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "console/clock_random.h"
+#include "console/random_state.h"
 
 namespace zelkpick {
 

@@ -4,11 +4,11 @@
 #include <optional>
 #include <vector>
 
-#include "engines/program/literal_loop.h"
 #include "engines/game/game_literal_loop.h"
+#include "engines/program/literal_loop.h"
+#include "game/tickets.h"
 #include "study/headless.h"
 #include "study/run_watch.h"
-#include "game/tickets.h"
 
 namespace zelkpick {
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "console/clock_random.h"
 #include "simulation/seeding.h"
 
 namespace zelkpick {

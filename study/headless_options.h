@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "study/game_run.h"
-#include "report/headless_report.h"
-#include "study/option_values.h"
 #include "game/tickets.h"
+#include "report/headless_report.h"
+#include "study/game_run.h"
+#include "study/option_values.h"
 
 namespace zelkpick {
 

@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engines/philox/philox_parallel.h"
 #include "game/game_odds.h"
 #include "study/game_run.h"
-#include "engines/philox/philox_parallel.h"
 
 namespace zelkpick {
 

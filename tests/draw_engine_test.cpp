@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
+#include "engines/generator_arithmetic.h"
 #include "engines/program/draw_engine_kernel.h"
 #include "engines/program/draw_kernels.h"
-#include "engines/generator_arithmetic.h"
 #include "tests/draw_outcome.h"
 
 namespace zelkpick {

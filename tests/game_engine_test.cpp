@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engines/program/literal_loop.h"
 #include "engines/game/game_literal_loop.h"
 #include "engines/game/game_parallel.h"
+#include "engines/program/literal_loop.h"
 
 namespace zelkpick {
 namespace {

@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "study/goodness_of_fit.h"
 #include "engines/philox/philox_kernel.h"
 #include "engines/philox/philox_parallel.h"
 #include "engines/philox/philox_tally.h"
+#include "study/goodness_of_fit.h"
 #include "tests/build_speed.h"
 
 namespace zelkpick {

@@ -5,10 +5,10 @@
 #include <thread>
 
 #include "engines/game/game_engine.h"
-#include "study/game_run.h"
 #include "engines/philox/philox_tally.h"
-#include "study/run_watch.h"
 #include "simulation/seeding.h"
+#include "study/game_run.h"
+#include "study/run_watch.h"
 #include "tests/build_speed.h"
 
 namespace zelkpick {

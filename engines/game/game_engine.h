@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/clock_random.h"
+#include "console/random_state.h"
 #include "engines/game/game_literal_loop.h"
 #include "game/tickets.h"
 

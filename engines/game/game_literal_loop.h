@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "console/clock_random.h"
+#include "console/random_state.h"
 #include "game/tickets.h"
 
 namespace zelkpick {

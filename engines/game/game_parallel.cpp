@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "engines/program/draw_engine.h"
 #include "engines/generator_arithmetic.h"
+#include "engines/program/draw_engine.h"
 
 namespace zelkpick {
 

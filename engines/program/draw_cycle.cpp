@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/clock_random.h"
+#include "console/random_state.h"
 #include "engines/generator_arithmetic.h"
 
 namespace zelkpick {

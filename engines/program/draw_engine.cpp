@@ -6,8 +6,8 @@
 #include "engines/program/draw_engine_kernel.h"
 #include "engines/program/draw_kernels.h"
 #include "engines/program/literal_loop.h"
-#include "simulation/draw_match.h"
 #include "engines/program/parallel_engine.h"
+#include "simulation/draw_match.h"
 
 namespace zelkpick {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "console/clock_random.h"
+#include "console/random_state.h"
 #include "simulation/simulation_state.h"
 
 namespace zelkpick {

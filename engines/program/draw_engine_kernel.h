@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "console/clock_random.h"
+#include "console/random_state.h"
 #include "engines/generator_arithmetic.h"
 
 // The draw kernels: each makes the draws of the literal loop from a generator state, as counts,

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "console/clock_random.h"
+#include "console/random_state.h"
 #include "engines/program/draw_engine.h"
 #include "simulation/simulation_state.h"
 
