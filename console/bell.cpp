@@ -37,8 +37,13 @@ ToneBooking bookTone(ToneQueue& queue, double nowSeconds) {
 void soundBell(ConsoleState& console) {
     const double nowSeconds = monotonicSeconds();
     const ToneBooking booking = bookTone(console.toneQueue, nowSeconds);
+    // A full queue holds the writer until its oldest tone begins; the keys keep arriving.
     if (booking.readySeconds > nowSeconds) {
-        pauseConsole(console, booking.readySeconds - nowSeconds);
+        if (console.terminal == nullptr) {
+            pauseSeconds(booking.readySeconds - nowSeconds);
+        } else {
+            console.terminal->pauseUntil(booking.readySeconds);
+        }
     }
     if (console.terminal != nullptr) console.terminal->playTone(booking.startSeconds);
 }

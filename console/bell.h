@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/screen.h"
+#include "console/console_state.h"
 #include "console/tone_queue.h"
 
 namespace zelkpick {

@@ -3,25 +3,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "console/console_state.h"
 #include "console/keyboard_state.h"
-#include "console/platform/display.h"
 #include "console/text.h"
-#include "console/tone_queue.h"
 
 namespace zelkpick {
-
-class Terminal;
-
-struct ConsoleState {
-    std::uint8_t attribute = 0x07;  // light grey on black
-    std::int16_t cursorRow = 1;     // 1-25
-    std::int16_t cursorColumn = 1;  // 1-80
-    bool cursorShown = false;
-    ToneQueue toneQueue;
-    ScreenCells cells;  // the display memory
-    // The terminal the cells are shown on; none when a test inspects the cells alone.
-    Terminal* terminal = nullptr;
-};
 
 // Colour attributes that the program's screens use.
 inline constexpr std::uint8_t attributeGreyOnBlack = 0x07;

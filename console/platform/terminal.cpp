@@ -61,7 +61,7 @@ std::optional<std::string> terminalProblem() {
 Terminal::Terminal() {
     if (terminalActive) throw std::logic_error("a terminal is already in use");
     keyFd_ = openKeyReader();
-    if (keyFd_ >= 0) awaitForegroundStart();
+    if (keyFd_ >= 0) awaitForegroundStart(backgroundOutputStopIsOff());
     if (keyFd_ < 0 || !takeTerminal()) {
         if (keyFd_ >= 0) close(keyFd_);
         throw std::runtime_error("standard input is not a terminal");

@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cstddef>
 
-#include "console/platform/signals.h"
 #include "console/platform/system_call.h"
 #include "console/platform/terminal_sequences.h"
 #include "console/platform/tick_clock.h"
@@ -83,8 +82,8 @@ bool otherGroupHasTerminal(int fd) noexcept {
     return foreground >= 0 && foreground != getpgrp();
 }
 
-void awaitForegroundStart() {
-    if (!backgroundOutputStopIsOff()) return;
+void awaitForegroundStart(bool backgroundOutputStopOff) {
+    if (!backgroundOutputStopOff) return;
     while (otherGroupHasTerminal(STDIN_FILENO)) {
         pauseSeconds(0.1);
     }

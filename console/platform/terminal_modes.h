@@ -17,11 +17,12 @@ std::optional<TerminalSize> terminalSize();
 // background. False for a descriptor that is no terminal and for a terminal that hung up.
 bool otherGroupHasTerminal(int fd) noexcept;
 
-// A program started in the background whose SIGTTOU is ignored or blocked waits here, looking
-// every tenth of a second, until it is in the foreground, so that it never changes the modes
-// under the shell (which would put them back after the program, undoing its restore). Where
-// SIGTTOU is left to stop it, the first change of the modes stops it, as job control expects.
-void awaitForegroundStart();
+// A program started in the background whose SIGTTOU is ignored or blocked (the signal door's
+// backgroundOutputStopIsOff) waits here, looking every tenth of a second, until it is in the
+// foreground, so that it never changes the modes under the shell (which would put them back
+// after the program, undoing its restore). Where SIGTTOU is left to stop it, the first change of
+// the modes stops it, as job control expects.
+void awaitForegroundStart(bool backgroundOutputStopOff);
 
 // Saves the terminal's modes and sets the program's: keys one at a time without echo, Ctrl+C
 // and Ctrl+Z still signals, Enter as CR, no flow control; then writes the setup sequences.

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engines/philox/philox_draw.h"
-#include "engines/philox/philox_tally.h"
+#include "engines/philox/philox_records.h"
 
 namespace zelkpick {
 
