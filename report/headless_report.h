@@ -8,25 +8,9 @@
 #include "game/tickets.h"
 #include "study/game_run.h"
 #include "study/money.h"
+#include "study/report_options.h"
 
 namespace zelkpick {
-
-// What stopped a run before its end, from outside.
-enum class StopRequest { none, breakKey, terminateSignal };
-
-struct ReportOptions {
-    bool json = false;
-    bool seedChosen = false;           // the philox seed was chosen for the run, not given
-    std::optional<std::int64_t> runs;  // --runs: the waits of that many runs
-    StopRequest stoppedBy = StopRequest::none;
-    bool charts = false;  // the text report ends with charts
-    bool chartColour = false;
-    int chartWidth = 80;
-    std::optional<std::string> plot;  // the charts drawn into this PNG or SVG file
-    bool cycle = false;    // also walk the generator's draw cycle (the program's game, one ticket)
-    unsigned threads = 0;  // walkers of the cycle; 0: one per core
-    MoneyOptions money;
-};
 
 // What the headless run prints: plain lines, or one JSON line. Beside the figures of the run it
 // gives each tier's odds, how well the draws fit them, the money, and with options.cycle the

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/match_probability.h"
+#include "study/goodness_of_fit.h"
 
 namespace zelkpick {
 
@@ -16,9 +17,6 @@ struct MatchFit {
     double chiSquare = 0;
     double pValue = 1;  // the chance of a chi-square at least this large for a fair draw
 };
-
-// The smallest expected count of a class that the chi-square test takes in.
-inline constexpr double smallestTestedCount = 5;
 
 MatchFit fitMatches(const MatchOdds& odds, std::int32_t runs,
                     const std::array<std::int32_t, 7>& tally);

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "game/tickets.h"
-#include "report/headless_report.h"
 #include "report/report_plot.h"
 #include "study/game_run.h"
+#include "study/report_options.h"
 #include "study/wait_statistics.h"
 
 namespace zelkpick {

@@ -16,6 +16,7 @@
 #include "console/platform/standard_output.h"
 #include "console/platform/terminal.h"
 #include "console/platform/usable_cores.h"
+#include "report/headless_report.h"
 #include "simulation/draw_pace.h"
 #include "simulation/program.h"
 #include "study/headless_options.h"

@@ -2,8 +2,6 @@
 
 #include <boost/math/distributions/chi_squared.hpp>
 
-#include "report/report_fit.h"
-
 namespace zelkpick {
 
 BinFit pearsonFit(std::span<const std::uint64_t> observed, std::span<const double> expected) {

@@ -5,8 +5,11 @@
 
 namespace zelkpick {
 
-// Pearson's chi-square over the bins expected at least smallestTestedCount times
-// (report_fit.h), the rest left out.
+// The smallest expected count of a bin that the chi-square test takes in.
+inline constexpr double smallestTestedCount = 5;
+
+// Pearson's chi-square over the bins expected at least smallestTestedCount times, the rest
+// left out.
 struct BinFit {
     int degreesOfFreedom = 0;  // 0 when fewer than two bins can be tested
     double chiSquare = 0;

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "game/tickets.h"
-#include "report/headless_report.h"
 #include "study/game_run.h"
 #include "study/option_values.h"
+#include "study/report_options.h"
 
 namespace zelkpick {
 

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "study/money.h"
+
+namespace zelkpick {
+
+// What stopped a study before its end, from outside.
+enum class StopRequest { none, breakKey, terminateSignal };
+
+// What the report of a study is asked to show, and how.
+struct ReportOptions {
+    bool json = false;
+    bool seedChosen = false;           // the seed was chosen for the study, not given
+    std::optional<std::int64_t> runs;  // --runs: the waits of that many runs
+    StopRequest stoppedBy = StopRequest::none;
+    bool charts = false;  // the text report ends with charts
+    bool chartColour = false;
+    int chartWidth = 80;
+    std::optional<std::string> plot;  // the charts drawn into this PNG or SVG file
+    bool cycle = false;    // also walk the generator's draw cycle (the program's game, one ticket)
+    unsigned threads = 0;  // walkers of the cycle; 0: one per core
+    MoneyOptions money;
+};
+
+}  // namespace zelkpick
