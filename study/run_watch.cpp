@@ -56,8 +56,9 @@ void ProgressDisplay::show() {
 void TallyTrace::add(std::int64_t draws, const std::vector<std::int64_t>& tiers) {
     if (draws < next_) return;
     if (points_.size() == mostPoints) {
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < points_.size(); i += 2)
+        // Point 0 stays where it is: a vector moved onto itself is left empty.
+        std::size_t kept = 1;
+        for (std::size_t i = 2; i < points_.size(); i += 2)
             points_[kept++] = std::move(points_[i]);
         points_.resize(kept);
         spacing_ = std::max(2 * spacing_, points_.back().draws / static_cast<std::int64_t>(kept));

@@ -156,6 +156,9 @@ TEST(StudyRun, TheTraceKeepsAFewHundredPointsOverTheWholeRun) {
     EXPECT_GT(points.back().draws, 9'900'000);
     for (std::size_t i = 1; i < points.size(); ++i)
         EXPECT_LT(points[i - 1].draws, points[i].draws);
+    // Each point keeps its own tiers through the thinning, the first one too.
+    for (const TallyPoint& point : points)
+        EXPECT_EQ(point.tiers, std::vector<std::int64_t>{point.draws}) << point.draws;
 }
 
 // Past 2^31 draws on several threads, both generators count every draw: the program
