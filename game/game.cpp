@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "game/input_text.h"
+
 namespace zelkpick {
 
 namespace {
@@ -69,7 +71,7 @@ std::string tierText(const Game& game, int tier) {
 }
 
 GameParse parseGame(std::string_view text) {
-    const std::string quoted = "\"" + std::string(text) + "\"";
+    const std::string quoted = quotedInput(text);
     const std::size_t plus = text.find('+');
     const auto main = countOfPool(text.substr(0, plus));
     std::optional<std::pair<int, int>> extra{{0, 0}};
@@ -91,7 +93,7 @@ GameParse parseGame(std::string_view text) {
 }
 
 TierParse parseTier(const Game& game, std::string_view text) {
-    const std::string quoted = "\"" + std::string(text) + "\"";
+    const std::string quoted = quotedInput(text);
     const std::size_t plus = text.find('+');
     const auto main = wholeNumber(text.substr(0, plus));
     std::optional<int> extra = 0;

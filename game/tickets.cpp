@@ -6,6 +6,9 @@
 #include <charconv>
 #include <cstring>
 #include <fstream>
+#include <iostream>
+
+#include "game/input_text.h"
 
 namespace zelkpick {
 
@@ -30,8 +33,7 @@ std::string readNumbers(std::string_view text, int pool, std::vector<std::uint8_
         const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
         if (field.empty() || error != std::errc{} || end != field.data() + field.size() ||
             value < 1 || value > pool) {
-            return "\"" + std::string(field) + "\" is not a whole number from 1 to " +
-                   std::to_string(pool);
+            return quotedInput(field) + " is not a whole number from 1 to " + std::to_string(pool);
         }
         out.push_back(static_cast<std::uint8_t>(value));
         if (comma == std::string_view::npos) return {};
@@ -50,8 +52,8 @@ std::string repeated(const std::uint8_t* numbers, int count) {
 
 std::string countError(int wanted, const char* what, int pool, std::string_view text,
                        std::size_t given) {
-    return std::to_string(wanted) + what + std::to_string(pool) + " are needed, \"" +
-           std::string(text) + "\" has " + std::to_string(given);
+    return std::to_string(wanted) + what + std::to_string(pool) + " are needed, " +
+           quotedInput(text) + " has " + std::to_string(given);
 }
 
 std::uint64_t splitMix(std::uint64_t& state) {
@@ -89,8 +91,8 @@ std::string addTicket(TicketSet& tickets, std::string_view text) {
                           numbers.size());
     }
     if (plus != std::string_view::npos && game.extraCount == 0) {
-        return "the game " + gameText(game) + " has no extra numbers, \"" + std::string(text) +
-               "\" has some after +";
+        return "the game " + gameText(game) + " has no extra numbers, " + quotedInput(text) +
+               " has some after +";
     }
     if (game.extraCount > 0) {
         if (plus == std::string_view::npos) {
@@ -124,17 +126,36 @@ std::string addTicket(TicketSet& tickets, std::string_view text) {
 }
 
 std::string addTicketsFile(TicketSet& tickets, const std::string& path) {
+    if (path == "-") return addTicketsStream(tickets, std::cin, "standard input");
     std::ifstream file(path);
-    if (!file) return "cannot read \"" + path + "\": " + std::strerror(errno);
+    if (!file) return "cannot read " + quotedInput(path) + ": " + std::strerror(errno);
+    return addTicketsStream(tickets, file, escapedInput(path));
+}
+
+std::string addTicketsStream(TicketSet& tickets, std::istream& in, const std::string& name) {
+    std::streambuf& bytes = *in.rdbuf();
     std::string line;
-    for (int number = 1; std::getline(file, line); ++number) {
+    for (std::int64_t number = 1;; ++number) {
+        line.clear();
+        int byte = bytes.sbumpc();
+        if (byte == std::char_traits<char>::eof()) break;
+        // A line is read only up to its bound, so that a file without line ends cannot fill
+        // the memory.
+        while (byte != std::char_traits<char>::eof() && byte != '\n') {
+            if (line.size() == mostTicketLineBytes) {
+                return name + " line " + std::to_string(number) + ": longer than " +
+                       std::to_string(mostTicketLineBytes) + " bytes";
+            }
+            line += static_cast<char>(byte);
+            byte = bytes.sbumpc();
+        }
         std::string_view text = line;
         text = trimmed(text.substr(0, text.find('#')));
         if (text.empty()) continue;
         if (auto error = addTicket(tickets, text); !error.empty())
-            return path + " line " + std::to_string(number) + ": " + error;
+            return name + " line " + std::to_string(number) + ": " + error;
     }
-    if (file.bad()) return "cannot read \"" + path + "\"";
+    if (in.bad()) return "cannot read " + name;
     return {};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,9 +29,14 @@ inline constexpr std::int64_t mostTickets = 10'000'000;
 // Adds one ticket written as "3,11,19,27,35+7"; returns what is wrong with it, or "".
 std::string addTicket(TicketSet& tickets, std::string_view text);
 
-// Adds a ticket from each line of the file (blank lines and # comments skipped); returns what
-// is wrong, naming the line, or "".
+// The longest line a tickets file may have: a ticket of 99 numbers and a comment fit well.
+inline constexpr std::size_t mostTicketLineBytes = 4096;
+
+// Adds a ticket from each line of the file, standard input for "-" (blank lines and # comments
+// skipped); returns what is wrong, naming the line, or "".
 std::string addTicketsFile(TicketSet& tickets, const std::string& path);
+// The same for lines read from `in`, which the messages call `name`.
+std::string addTicketsStream(TicketSet& tickets, std::istream& in, const std::string& name);
 
 // Adds `count` tickets of distinct numbers chosen at random from the seed's bits.
 void addQuickPicks(TicketSet& tickets, std::int64_t count, std::uint64_t seedBits);

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "console/clock_random.h"
+#include "game/input_text.h"
 #include "report/report_format.h"
 
 namespace zelkpick {
@@ -20,19 +21,21 @@ std::string named(const char* option, const std::string& error) {
 // --prize TIER=AMOUNT, each tier once.
 std::string readPrizes(const std::vector<std::string>& prizes, const Game& game,
                        MoneyOptions& money) {
+    std::vector<bool> given(static_cast<std::size_t>(tierCount(game)), false);
     for (const std::string& prize : prizes) {
         const std::size_t equals = prize.find('=');
         if (equals == std::string::npos)
-            return "\"" + prize + "\" is not of the form TIER=AMOUNT, e.g. 5+1=250";
+            return quotedInput(prize) + " is not of the form TIER=AMOUNT, e.g. 5+1=250";
         const TierParse tier = parseTier(game, std::string_view(prize).substr(0, equals));
         if (!tier.tier) return tier.error;
         const OptionValue<std::int64_t> cents = parseCents(prize.substr(equals + 1));
         if (!cents.value) return cents.error;
         if (money.prizeCents.empty())
             money.prizeCents.assign(static_cast<std::size_t>(tierCount(game)), 0);
-        std::int64_t& slot = money.prizeCents[static_cast<std::size_t>(*tier.tier)];
-        if (slot != 0) return "the tier " + tierText(game, *tier.tier) + " is given twice";
-        slot = *cents.value;
+        const auto slot = static_cast<std::size_t>(*tier.tier);
+        if (given[slot]) return "the tier " + tierText(game, *tier.tier) + " is given twice";
+        given[slot] = true;
+        money.prizeCents[slot] = *cents.value;
     }
     return {};
 }
@@ -93,7 +96,7 @@ std::string readGenerator(const HeadlessArguments& arguments, HeadlessPlan& plan
         return {};
     }
     if (name != "program")
-        return named("--generator", "\"" + name + "\" is not a generator: program or philox");
+        return named("--generator", quotedInput(name) + " is not a generator: program or philox");
     const OptionValue<double> seed = parseSeedOption(arguments.seed);
     if (!seed.error.empty()) return seed.error;
     plan.run.seed = seed.value;
@@ -109,11 +112,12 @@ std::string readPlot(const std::string& path) {
                path.compare(path.size() - end.size(), end.size(), end) == 0;
     };
     if (!endsWith(".png") && !endsWith(".svg"))
-        return "\"" + path + "\" is not a .png or .svg file name";
+        return quotedInput(path) + " is not a .png or .svg file name";
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     std::error_code error;
     if (!folder.empty() && !std::filesystem::is_directory(folder, error))
-        return "cannot write \"" + path + "\": the folder " + folder.string() + " is not there";
+        return "cannot write " + quotedInput(path) + ": the folder " +
+               escapedInput(folder.string()) + " is not there";
     return {};
 }
 
@@ -123,8 +127,8 @@ OptionValue<std::uint64_t> parsePhiloxSeed(const std::string& text) {
     std::uint64_t seed = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
     if (text.empty() || end != text.data() + text.size() || error != std::errc{}) {
-        return {std::nullopt, "\"" + text +
-                                  "\" is not a philox seed: a whole number from 0 to "
+        return {std::nullopt, quotedInput(text) +
+                                  " is not a philox seed: a whole number from 0 to "
                                   "18446744073709551615 is needed"};
     }
     return {seed, {}};

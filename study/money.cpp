@@ -1,5 +1,7 @@
 #include "study/money.h"
 
+#include <algorithm>
+
 #include "report/report_format.h"
 
 namespace zelkpick {
@@ -20,13 +22,25 @@ std::optional<std::int64_t> multiplyCents(std::optional<std::int64_t> a,
 std::optional<std::int64_t> savingsBalance(std::int64_t centsPerDraw, std::int64_t draws,
                                            std::int64_t drawsPerWeek,
                                            std::int64_t interestHundredths) {
-    if (interestHundredths == 0) return multiplyCents(centsPerDraw, draws);
+    const std::int64_t weeks = draws / drawsPerWeek;
+    // A last week cut short pays in its draws and earns nothing: it has no end in the run.
+    const std::optional<std::int64_t> lastWeek = multiplyCents(centsPerDraw, draws % drawsPerWeek);
+    const std::optional<std::int64_t> weekly = multiplyCents(centsPerDraw, drawsPerWeek);
+    if (weeks == 0) return lastWeek;
+    if (interestHundredths == 0 || weekly == 0)
+        return addCents(multiplyCents(weekly, weeks), lastWeek);
+    if (!weekly) return std::nullopt;
     // 52 weeks of a yearly rate in hundredths of a percent.
     constexpr std::int64_t weeklyDivisor = 52 * 10000;
-    const std::optional<std::int64_t> weekly = multiplyCents(centsPerDraw, drawsPerWeek);
-    std::optional<std::int64_t> balance = 0;
-    for (std::int64_t left = draws; left > 0 && balance; left -= drawsPerWeek) {
-        balance = addCents(balance, left >= drawsPerWeek ? weekly : centsPerDraw * left);
+    // While a week's balance times the rate stays below the divisor the interest rounds down to
+    // nothing, so those weeks only add their payments: they are taken in one step. After them
+    // the balance grows by at least rate / divisor a week and passes 64 bits within some
+    // 16 million weeks at the smallest rate, so the weeks left are few whatever the draws.
+    const std::int64_t quietWeeks =
+        std::min(weeks, (weeklyDivisor - 1) / interestHundredths / *weekly);
+    std::optional<std::int64_t> balance = multiplyCents(weekly, quietWeeks);
+    for (std::int64_t week = quietWeeks; week < weeks && balance; ++week) {
+        balance = addCents(balance, weekly);
         if (!balance) break;
         // The interest rounded down, without forming balance x rate.
         const std::int64_t interest =
@@ -34,7 +48,7 @@ std::optional<std::int64_t> savingsBalance(std::int64_t centsPerDraw, std::int64
             (*balance % weeklyDivisor) * interestHundredths / weeklyDivisor;
         balance = addCents(balance, interest);
     }
-    return balance;
+    return addCents(balance, lastWeek);
 }
 
 MoneyFigures moneyFigures(const MoneyOptions& money, std::int64_t tickets, std::int64_t draws,

@@ -30,7 +30,7 @@ std::optional<std::int64_t> multiplyCents(std::optional<std::int64_t> a,
 
 // What the same payments would have grown to in a savings account: each week the week's draws'
 // payment is paid in, and at the week's end one fifty-second of the yearly interest is added,
-// rounded down to a cent. A last week with fewer draws pays in less.
+// rounded down to a cent. A last week with fewer draws pays in its draws and earns no interest.
 std::optional<std::int64_t> savingsBalance(std::int64_t centsPerDraw, std::int64_t draws,
                                            std::int64_t drawsPerWeek,
                                            std::int64_t interestHundredths);

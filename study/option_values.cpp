@@ -5,18 +5,23 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/input_text.h"
+
 namespace zelkpick {
 
 namespace {
 
 std::string quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    return quotedInput(text);
 }
 
 }  // namespace
 
 OptionValue<double> parseReal(std::string_view text) {
     if (text.empty()) return {std::nullopt, "is empty: a number is needed"};
+    // strtod reads hexadecimal too ("0x10" is 16); a number here is written in decimal.
+    if (text.find_first_of("xX") != std::string_view::npos)
+        return {std::nullopt, quoted(text) + " is not a number in decimal digits"};
     const std::string copy(text);
     char* end = nullptr;
     const double value = std::strtod(copy.c_str(), &end);
@@ -39,7 +44,10 @@ OptionValue<std::int64_t> parseWhole(std::string_view text, std::int64_t least, 
         if (value != std::floor(value)) {
             return {std::nullopt, quoted(text) + " is not a whole number: a whole number" + range};
         }
-        if (value < static_cast<double>(least) || value > static_cast<double>(most)) {
+        // 2^63 and -2^63 are exact doubles: outside them no 64-bit integer holds the value.
+        constexpr double bound = 0x1p63;
+        if (value < static_cast<double>(least) || value > static_cast<double>(most) ||
+            value >= bound || value < -bound) {
             return {std::nullopt, quoted(text) + " is out of range: a whole number" + range};
         }
         whole = static_cast<std::int64_t>(value);

@@ -73,12 +73,36 @@ TEST(Money, SumsCentsExactlyAndRefusesWhatOverflows) {
         {100, 4, 2, 0, 400},
         // 5.2% a year is 0.1% a week: 200 -> 200.2 -> 400.2 -> 400.6002, rounded down.
         {10000, 4, 2, 520, 40060},
-        {10000, 3, 2, 520, 30050},  // the last week pays in one draw
+        {10000, 3, 2, 520, 30020},     // the last week pays in one draw and has no week's end
+        {200, 103, 1000, 300, 20600},  // a part of one week only
         {100, 1'000'000'000, 2, 1000, std::nullopt},
+        // Many weeks cost no more than the balance's way to 64 bits.
+        {0, 1'000'000'000'000, 1, 100, 0},
+        {1, std::numeric_limits<std::int64_t>::max(), 1, 1, std::nullopt},
     };
     for (const Saving& s : savings)
         EXPECT_EQ(savingsBalance(s.perDraw, s.draws, s.perWeek, s.hundredths), s.balance)
             << s.draws;
+
+    // The rule week by week, for the weeks whose interest rounds down to nothing too.
+    const auto weekByWeek = [](std::int64_t perDraw, std::int64_t draws, std::int64_t perWeek,
+                               std::int64_t hundredths) {
+        std::optional<std::int64_t> balance = 0;
+        for (std::int64_t left = draws; left > 0 && balance; left -= perWeek) {
+            balance = addCents(balance, perDraw * std::min(left, perWeek));
+            if (balance && left >= perWeek) {
+                const auto grown = multiplyCents(balance, hundredths);
+                balance = grown ? addCents(balance, *grown / (52 * 10000)) : std::nullopt;
+            }
+        }
+        return balance;
+    };
+    for (const std::int64_t perDraw : {1, 7, 250, 100'000})
+        for (const std::int64_t hundredths : {1, 3, 300, 100'000})
+            for (const std::int64_t draws : {1, 5, 999, 20'000})
+                EXPECT_EQ(savingsBalance(perDraw, draws, 3, hundredths),
+                          weekByWeek(perDraw, draws, 3, hundredths))
+                    << perDraw << " " << hundredths << " " << draws;
 }
 
 TEST(OptionValues, ReadsCountsRealsAndAmounts) {
@@ -95,6 +119,11 @@ TEST(OptionValues, ReadsCountsRealsAndAmounts) {
                             {"abc", std::nullopt, "not a number"},
                             {"", std::nullopt, "empty"},
                             {"1e30", std::nullopt, "out of range"},
+                            {"9223372036854775807", std::numeric_limits<std::int64_t>::max(), ""},
+                            {"9223372036854775808", std::nullopt, "out of range"},
+                            {"9.3e18", std::nullopt, "out of range"},
+                            {"0x10", std::nullopt, "decimal digits"},
+                            {"0X1p4", std::nullopt, "decimal digits"},
                             {"inf", std::nullopt, "not a finite number"}};
     for (const Whole& w : wholes) {
         const auto parsed = parseWhole(w.text, 1, std::numeric_limits<std::int64_t>::max());
@@ -104,6 +133,11 @@ TEST(OptionValues, ReadsCountsRealsAndAmounts) {
     EXPECT_EQ(parseReal("-2.5").value, -2.5);
     EXPECT_EQ(parseReal("nan").value, std::nullopt);
     EXPECT_EQ(parseReal(" 1").value, std::nullopt);
+    EXPECT_EQ(parseReal("0x1A").value, std::nullopt);
+    EXPECT_EQ(parseWhole("-9223372036854775808", std::numeric_limits<std::int64_t>::min(), 0).value,
+              std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(parseWhole("-9.3e18", std::numeric_limits<std::int64_t>::min(), 0).value,
+              std::nullopt);
 
     struct Amount {
         const char* text;

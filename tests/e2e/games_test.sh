@@ -25,6 +25,10 @@ refused=(
     "--picks 1,2,3,4,5,6 --prize 5+1=10|--prize: the game 6/46 has no tier \"5+1\""
     "--picks 1,2,3,4,5,6 --prize 7=10|--prize: the game 6/46 has no tier \"7\""
     "--picks 1,2,3,4,5,6 --prize 6=10 --prize 6=20|--prize: the tier 6 is given twice"
+    "--picks 1,2,3,4,5,6 --prize 6=0 --prize 6=5|--prize: the tier 6 is given twice"
+    "--picks 1,2,3,4,5,6 --draws 0x10|--draws: \"0x10\" is not a number in decimal digits"
+    "--picks 1,2,3,4,5,6 --draws 9223372036854775808|--draws: \"9223372036854775808\" is out of range"
+    "--tickets /dev/zero|--tickets: /dev/zero line 1: longer than 4096 bytes"
     "--picks 1,2,3,4,5,6 --price -2|--price: \"-2\" is negative"
     "--picks 1,2,3,4,5,6 --price 2.505|--price: \"2.505\" has more than two decimals"
     "--picks 1,2,3,4,5,6 --price two|--price: \"two\" is not an amount"
@@ -55,6 +59,20 @@ done
 status=0
 "$zelkpick" --picks 1,2,3,4,5,6 --seed "" >"$work/out" 2>"$work/err" || status=$?
 [ "$status" -eq 2 ] && grep -q -- "--seed: is empty" "$work/err" || fail "empty --seed"
+
+# Tickets on standard input, and a message that names it; input is never echoed raw.
+status=0
+"$zelkpick" --tickets - --seed 0 --draws 1000 --json <"$work/good.txt" >"$work/out" 2>&1 ||
+    status=$?
+[ "$status" -eq 2 ] && grep -q -- "--tickets: standard input line 2: 6 numbers" "$work/out" ||
+    fail "--tickets - of a 5/50+2/12 file: status $status, $(cat "$work/out")"
+printf '5,12,33,7,41,2\n' | "$zelkpick" --tickets - --seed 0 --draws 1000 --json >"$work/out" ||
+    fail "--tickets - from a pipe"
+grep -qF '"picks":[5,12,33,7,41,2]' "$work/out" || fail "--tickets - took no ticket: $(cat "$work/out")"
+status=0
+"$zelkpick" --picks $'1,2,3,4,5,\e]0;owned\a\e[2J' >"$work/out" 2>"$work/err" || status=$?
+[ "$status" -eq 2 ] && ! grep -q $'\e' "$work/err" && grep -qF '\x1b[2J' "$work/err" ||
+    fail "an escape sequence in --picks: status $status, $(od -c "$work/err" | head -3)"
 
 # Accepted: blanks after commas, a file with comments, large counts written either way.
 json=$("$zelkpick" --seed 1 --game 5/50+2/12 --picks "3, 11, 19, 27, 35+7, 9" \
