@@ -16,6 +16,7 @@
 #include "console/platform/standard_output.h"
 #include "console/platform/terminal.h"
 #include "console/platform/usable_cores.h"
+#include "engines/kernels_chosen.h"
 #include "report/headless_report.h"
 #include "simulation/draw_pace.h"
 #include "simulation/program.h"
@@ -129,7 +130,8 @@ int main(int argc, char** argv) {
         "zelkpick: a lottery simulator. Type six numbers from 1 to 46; the program draws six of "
         "46 until a draw matches all six. Press D to update the screen, Ctrl+C to stop.",
         "zelkpick"};
-    app.set_version_flag("--version", "zelkpick " ZELKPICK_VERSION);
+    app.set_version_flag("--version",
+                         [] { return "zelkpick " ZELKPICK_VERSION "\n" + kernelsChosen(); });
     ProgramOptions program;
     HeadlessArguments headless;
     GameRunOptions run;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "engines/cpu_features.h"
 #include "engines/generator_arithmetic.h"
 
 namespace zelkpick {
@@ -235,13 +236,12 @@ constexpr std::array<GameKernel, sizeof...(CounterBits)> avx2Kernels(
     return {avx2Kernel<Bits, static_cast<int>(CounterBits)>...};
 }
 
-bool hasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
-                            __builtin_cpu_supports("bmi2");
-    return has;
+bool bitPlaneInstructions() {
+    const CpuFeatures& cpu = cpuFeatures();
+    return cpu.avx2 && cpu.popcnt && cpu.bmi1 && cpu.bmi2;
 }
 #else
-bool hasAvx2() {
+bool bitPlaneInstructions() {
     return false;
 }
 #endif
@@ -371,7 +371,7 @@ GameKernel gameKernel(const GameSetup& setup, bool portable) {
     const auto bits = static_cast<std::size_t>(counterBits(setup));
     const bool narrow = setup.game.mainPool < 64;
 #if defined(__x86_64__)
-    if (!portable && hasAvx2()) {
+    if (!portable && bitPlaneInstructions()) {
         if (const GameKernel window = windowGameKernel(setup)) return window;
         static constexpr auto narrowKernels = avx2Kernels<std::uint64_t>(Counters());
         static constexpr auto wideKernels = avx2Kernels<NumberBits>(Counters());
@@ -383,9 +383,13 @@ GameKernel gameKernel(const GameSetup& setup, bool portable) {
     return narrow ? narrowKernels[bits] : wideKernels[bits];
 }
 
+const char* gameKernelsHere() {
+    return bitPlaneInstructions() ? "window" : "portable";
+}
+
 const char* gameKernelName(const GameSetup& setup, bool portable) {
     if (!portable && windowGameKernel(setup) != nullptr) return "avx2, draws found in windows";
-    if (!portable && hasAvx2())
+    if (!portable && bitPlaneInstructions())
         return setup.direct ? "avx2, tickets one by one" : "avx2, bit planes";
     return setup.direct ? "portable, tickets one by one" : "portable, bit planes";
 }

@@ -78,6 +78,9 @@ GameKernel windowGameKernel(const GameSetup& setup);
 // The best kernel this processor runs for the setup, or the portable one.
 GameKernel gameKernel(const GameSetup& setup, bool portable = false);
 const char* gameKernelName(const GameSetup& setup, bool portable = false);
+// The kernels this processor gives the games, in a word: "window" (and bit planes for many
+// tickets) or "portable".
+const char* gameKernelsHere();
 
 // Exactly runGameLiteral's draws and tiers, on this thread.
 void runGameFast(const GameSetup& setup, RandomState& random, const GameLimits& limits,

@@ -3,6 +3,7 @@
 #include <bit>
 #include <utility>
 
+#include "engines/cpu_features.h"
 #include "engines/game/game_engine.h"
 #include "engines/generator_arithmetic.h"
 #include "engines/states_ahead.h"
@@ -448,15 +449,10 @@ template <bool HasExtra>
     run.jackpot = hit;
 }
 
-bool hasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2") != 0;
-    return has;
-}
-
 }  // namespace
 
 GameKernel windowGameKernel(const GameSetup& setup) {
-    if (!hasAvx2() || setup.tickets != 1 || setup.mainWindow == 0) return nullptr;
+    if (!cpuFeatures().avx2 || setup.tickets != 1 || setup.mainWindow == 0) return nullptr;
     if (setup.game.extraCount == 0) return windowKernel<false>;
     if (setup.extraWindow == 0) return nullptr;
     return windowKernel<true>;

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "engines/cpu_features.h"
 #include "engines/philox/philox_kernel.h"
 
 #if defined(__x86_64__)
@@ -393,8 +394,7 @@ template <bool wide, bool extras>
 }
 
 bool hasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-    return has;
+    return cpuFeatures().avx2 && cpuFeatures().popcnt;
 }
 
 }  // namespace

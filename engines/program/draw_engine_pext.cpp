@@ -6,11 +6,11 @@
 #include <memory>
 #include <utility>
 
+#include "engines/cpu_features.h"
 #include "engines/generator_arithmetic.h"
 #include "engines/states_ahead.h"
 
 #if defined(__x86_64__)
-#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -546,37 +546,18 @@ void gatherKernel(EngineRun& run, const PickMasks& masks, std::int64_t maxDraws,
 }
 
 bool gatherInstructions() {
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-           __builtin_cpu_supports("popcnt");
+    const CpuFeatures& cpu = cpuFeatures();
+    return cpu.avx2 && cpu.bmi1 && cpu.popcnt;
 }
 
 }  // namespace
 
 DrawKernel pextDrawKernel() {
-    return gatherInstructions() && __builtin_cpu_supports("bmi2") ? gatherKernel<true> : nullptr;
+    return gatherInstructions() && cpuFeatures().bmi2 ? gatherKernel<true> : nullptr;
 }
 
 DrawKernel multiplyDrawKernel() {
     return gatherInstructions() ? gatherKernel<false> : nullptr;
-}
-
-bool pextIsFast() {
-    if (!__builtin_cpu_supports("bmi2")) return false;
-    // AMD's processors (and Hygon's, built on them) before family 19h run pext as microcode of
-    // tens of cycles.
-    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    if (__get_cpuid(0, &eax, &ebx, &ecx, &edx) == 0) return false;
-    char vendor[13] = {};
-    std::memcpy(vendor, &ebx, 4);
-    std::memcpy(vendor + 4, &edx, 4);
-    std::memcpy(vendor + 8, &ecx, 4);
-    const bool amd =
-        std::strcmp(vendor, "AuthenticAMD") == 0 || std::strcmp(vendor, "HygonGenuine") == 0;
-    if (!amd) return true;
-    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return false;
-    const unsigned base = (eax >> 8) & 0xF;
-    const unsigned family = base == 0xF ? base + ((eax >> 20) & 0xFF) : base;
-    return family >= 0x19;
 }
 
 #else
@@ -587,10 +568,6 @@ DrawKernel pextDrawKernel() {
 
 DrawKernel multiplyDrawKernel() {
     return nullptr;
-}
-
-bool pextIsFast() {
-    return false;
 }
 
 #endif

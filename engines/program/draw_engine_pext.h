@@ -15,7 +15,4 @@ namespace zelkpick {
 DrawKernel pextDrawKernel();
 DrawKernel multiplyDrawKernel();
 
-// Whether pext is one fast instruction here: BMI2 and not an AMD family before 19h.
-bool pextIsFast();
-
 }  // namespace zelkpick

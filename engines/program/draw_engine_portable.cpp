@@ -1,3 +1,4 @@
+#include "engines/cpu_features.h"
 #include "engines/program/draw_engine_kernel.h"
 
 namespace zelkpick {
@@ -62,7 +63,7 @@ void portableDrawKernel(EngineRun& run, const PickMasks& masks, std::int64_t max
 
 DrawKernel scalarPopcountDrawKernel() {
 #if defined(__x86_64__)
-    if (__builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi2")) {
+    if (cpuFeatures().popcnt && cpuFeatures().bmi2) {
         return popcountDrawKernel;
     }
 #endif

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "engines/cpu_features.h"
 #include "engines/program/draw_engine_kernel.h"
 #include "engines/states_ahead.h"
 
@@ -519,8 +520,8 @@ void windowDrawKernel(EngineRun& run, const PickMasks& masks, std::int64_t maxDr
 }
 
 bool windowInstructions() {
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-           __builtin_cpu_supports("popcnt");
+    const CpuFeatures& cpu = cpuFeatures();
+    return cpu.avx2 && cpu.bmi1 && cpu.popcnt;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engines/cpu_features.h"
 #include "engines/program/draw_engine_pext.h"
 
 namespace zelkpick {
@@ -33,7 +34,7 @@ NamedKernel chosenKernel() {
         }
         for (const NamedKernel& named : kernels) {
             if (named.kernel == nullptr) continue;
-            if (std::strcmp(named.name, "pext") == 0 && !pextIsFast()) continue;
+            if (std::strcmp(named.name, "pext") == 0 && !cpuFeatures().fastPext) continue;
             return named;
         }
         return portable;
