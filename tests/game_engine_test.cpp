@@ -4,6 +4,7 @@
 
 #include "engines/game/game_literal_loop.h"
 #include "engines/game/game_parallel.h"
+#include "engines/program/draw_engine.h"
 #include "engines/program/literal_loop.h"
 
 namespace zelkpick {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engines/generator_arithmetic.h"
-#include "engines/program/draw_engine.h"
 
 namespace zelkpick {
 

@@ -1,28 +1,10 @@
 #pragma once
 
-#include <cstdint>
-#include <limits>
-
 #include "console/random_state.h"
+#include "engines/program/draw_passes.h"
 #include "simulation/simulation_state.h"
 
 namespace zelkpick {
-
-// When a run of draw passes hands control back.
-struct DrawRun {
-    std::int64_t runLimit = std::numeric_limits<std::int64_t>::max();  // stop after the pass that
-                                                                       // brings runCount to this
-    bool stopAtSix = true;     // stop after a pass with six matches
-    bool stopAtMatch = false;  // stop after the next pass with one to five matches (a key waits)
-};
-
-// How a run of passes ended. countFull: the pass that would raise runCount beyond 2^31-1 was not
-// made; runCount is 2^31-1.
-enum class DrawStop { six, match, runLimit, countFull };
-
-// Which implementation makes the draws: all make exactly the same ones. The literal loop is the
-// readable reference; the fast engine is what the program runs by default.
-enum class DrawEngine { fast, literal };
 
 // Passes of the draw loop, each exactly: count the run, draw, clear the flags, count the matches,
 // tally a draw with matches; returns after the first pass that meets a stop of `run`. Every

@@ -21,6 +21,10 @@ std::span<const NamedKernel> drawKernels() {
     return kernels;
 }
 
+DrawKernel fastDrawKernel() {
+    return chosenKernel().kernel;
+}
+
 NamedKernel chosenKernel() {
     static const NamedKernel chosen = [] {
         const std::span<const NamedKernel> kernels = drawKernels();

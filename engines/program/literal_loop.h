@@ -1,7 +1,7 @@
 #pragma once
 
 #include "console/random_state.h"
-#include "engines/program/draw_engine.h"
+#include "engines/program/draw_passes.h"
 #include "simulation/simulation_state.h"
 
 namespace zelkpick {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engines/program/draw_engine_kernel.h"
+#include "engines/program/fast_passes.h"
 
 namespace zelkpick {
 
@@ -297,9 +298,7 @@ std::uint32_t followTrueChain(SharedRun& shared, TrueChain& chain, std::int64_t 
 DrawStop runParallelPasses(SimulationState& state, RandomState& random, const DrawRun& run,
                            unsigned threads, const ParallelTuning& tuning) {
     constexpr std::int64_t largestCount = std::numeric_limits<std::int32_t>::max();
-    auto oneThread = [&](const DrawRun& part) {
-        return runDrawPasses(state, random, part, DrawEngine::fast, 1);
-    };
+    auto oneThread = [&](const DrawRun& part) { return runFastPasses(state, random, part); };
     auto budgetLeft = [&] {
         const std::int64_t runCount = state.runCount;
         const std::int64_t wanted = run.runLimit > runCount ? run.runLimit - runCount : 1;
