@@ -6,16 +6,10 @@
 #include <vector>
 
 #include "report/report_charts.h"
+#include "study/study_record.h"
 #include "study/wait_statistics.h"
 
 namespace zelkpick {
-
-// Money after so many draws of the run, in cents.
-struct MoneyPoint {
-    std::uint64_t draws = 0;
-    std::int64_t spentCents = 0;
-    std::int64_t wonCents = 0;
-};
 
 // What the picture shows: the tiers, the chance of a jackpot with this run marked, and when
 // given the waits of many runs and the money over the run.

@@ -17,7 +17,7 @@
 #include "console/platform/terminal.h"
 #include "console/platform/usable_cores.h"
 #include "engines/kernels_chosen.h"
-#include "report/headless_report.h"
+#include "report/report_writers.h"
 #include "simulation/draw_pace.h"
 #include "simulation/program.h"
 #include "study/headless_options.h"
@@ -71,8 +71,8 @@ int writeReport(const std::string& report) {
     return 0;
 }
 
-int runHeadlessCommand(const HeadlessArguments& arguments, const GameRunOptions& options,
-                       ReportOptions report) {
+int runHeadlessCommand(const HeadlessArguments& arguments, const StudyOptions& options,
+                       const ReportOptions& report) {
     HeadlessPlanParse parsed = planHeadless(arguments);
     if (!parsed.plan) {
         std::fprintf(stderr, "zelkpick: %s\n", parsed.error.c_str());
@@ -81,32 +81,33 @@ int runHeadlessCommand(const HeadlessArguments& arguments, const GameRunOptions&
     HeadlessPlan& plan = *parsed.plan;
     plan.run.threads = options.threads;
     plan.run.engine = options.engine;
-    plan.report.json = report.json;
-    plan.report.threads = report.threads;
-    plan.report.charts = plan.report.charts && !report.json && stdoutIsTerminal();
+    plan.report.format = report.format;
+    plan.report.charts = plan.report.charts && stdoutIsTerminal();
     const char* noColour = std::getenv("NO_COLOR");
     plan.report.chartColour = noColour == nullptr || *noColour == '\0';
 
     // Ctrl+C and SIGTERM end the draws early, and the report of the draws made follows.
     const HeadlessStopSignals signals;
-    RunWatch watch;
+    StudyWatch watch;
     watch.stop = &signals.stopRequested();
     if (stderrIsTerminal()) {
         watch.progress = &std::cerr;
         watch.progressColumns = stderrColumns();
     }
-    const GameResult result = runGame(plan.tickets, plan.run, watch);
+    StudyResult result = makeStudy(plan.tickets, plan.run, watch);
     const StopSignal caught = signals.caught();
-    if (result.stopped) {
+    const bool stopped = result.stopped;
+    if (stopped) {
         plan.report.stoppedBy =
             caught == StopSignal::terminate ? StopRequest::terminateSignal : StopRequest::breakKey;
     }
+    const StudyRecord record = studyRecord(std::move(result), plan.tickets, plan.report);
     std::ostringstream out;
-    const int status = writeHeadlessOutcome(result, plan.tickets, plan.report, out, std::cerr);
+    const int status = writeStudyReport(record, out, std::cerr);
     const int written = writeReport(out.str());
     if (status != 0) return status;
     if (written != 0) return written;
-    return result.stopped ? HeadlessStopSignals::statusOf(caught) : 0;
+    return stopped ? HeadlessStopSignals::statusOf(caught) : 0;
 }
 
 // A pace is a whole number of draws a second, from 1 to 10^9.
@@ -134,7 +135,7 @@ int main(int argc, char** argv) {
                          [] { return "zelkpick " ZELKPICK_VERSION "\n" + kernelsChosen(); });
     ProgramOptions program;
     HeadlessArguments headless;
-    GameRunOptions run;
+    StudyOptions run;
     run.threads = usableCores();
     ReportOptions report;
     app.add_option("--seed", headless.seed,
@@ -162,8 +163,20 @@ int main(int argc, char** argv) {
         app.add_option("--threads", run.threads,
                        "Headless: draw threads (default: the cores it may run on)")
             ->check(CLI::Range(1u, 1024u)));
-    needTickets.push_back(
-        app.add_flag("--json", report.json, "Headless: print the result as one JSON line"));
+    // The report's formats other than text, each from its writer.
+    std::vector<CLI::Option*> formatOptions;
+    for (const ReportWriter& writer : reportWriters()) {
+        if (writer.option.empty()) continue;
+        formatOptions.push_back(app.add_flag_callback(
+            std::string(writer.option), [&report, &writer] { report.format = writer.name; },
+            std::string(writer.help)));
+        needTickets.push_back(formatOptions.back());
+    }
+    for (CLI::Option* format : formatOptions) {
+        for (CLI::Option* other : formatOptions) {
+            if (other != format) format->excludes(other);
+        }
+    }
     needTickets.push_back(app.add_option("--generator", headless.generator,
                                          "Headless: program (the default) or philox, a "
                                          "counter-based generator for large studies"));
@@ -232,7 +245,6 @@ int main(int argc, char** argv) {
         program.seed = seed.value;
         return runInteractive(program);
     }
-    report.threads = run.threads;
     headless.freshSeed = freshSeed();
     return runHeadlessCommand(headless, run, report);
 }

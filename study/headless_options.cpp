@@ -1,6 +1,5 @@
 #include "study/headless_options.h"
 
-#include <bit>
 #include <charconv>
 #include <filesystem>
 #include <limits>
@@ -82,26 +81,49 @@ std::string readTickets(const HeadlessArguments& arguments, std::uint64_t seedBi
 
 // --generator and the seed it takes.
 std::string readGenerator(const HeadlessArguments& arguments, HeadlessPlan& plan) {
-    const std::string name = arguments.generator.value_or("program");
-    if (name == "philox") {
-        plan.run.generator = Generator::philox;
-        if (!arguments.seed) {
-            plan.run.philoxSeed = arguments.freshSeed;
-            plan.report.seedChosen = true;
-            return {};
-        }
-        const OptionValue<std::uint64_t> seed = parsePhiloxSeed(*arguments.seed);
-        if (!seed.value) return named("--seed", seed.error);
-        plan.run.philoxSeed = *seed.value;
+    const std::string name = arguments.generator.value_or(std::string(generators().front().name));
+    const GeneratorEntry* generator = generatorNamed(name);
+    if (generator == nullptr)
+        return named("--generator", quotedInput(name) + " is not a generator: " + generatorNames());
+    plan.run.generator = generator;
+    if (arguments.seed) {
+        const SeedParse seed = generator->parseSeed(*arguments.seed);
+        if (!seed.seed) return named("--seed", seed.error);
+        plan.run.seed = *seed.seed;
         return {};
     }
-    if (name != "program")
-        return named("--generator", quotedInput(name) + " is not a generator: program or philox");
-    const OptionValue<double> seed = parseSeedOption(arguments.seed);
-    if (!seed.error.empty()) return seed.error;
-    plan.run.seed = seed.value;
-    // Quick picks come from the seed, so a run without one takes the time of day here.
-    if (arguments.quickPicks && !plan.run.seed) plan.run.seed = secondsSinceMidnight();
+    plan.run.seed = generator->unseeded({secondsSinceMidnight(), arguments.freshSeed});
+    plan.report.seedChosen = generator->seedShownWhenChosen;
+    return {};
+}
+
+// The first generator that has a draw cycle, or draws with the literal loop.
+const GeneratorEntry* generatorWith(bool (*has)(const GeneratorEntry&)) {
+    for (const GeneratorEntry& entry : generators()) {
+        if (has(entry)) return &entry;
+    }
+    return nullptr;
+}
+
+// --engine literal and --cycle, for the generators that have them.
+std::string readGeneratorParts(const HeadlessArguments& arguments, const GeneratorEntry& generator,
+                               const TicketSet& tickets) {
+    if (arguments.literalEngine && !generator.literalEngine) {
+        const GeneratorEntry* owner =
+            generatorWith([](const GeneratorEntry& entry) { return entry.literalEngine; });
+        return "--engine: literal is an engine of " + std::string(owner->called) +
+               "; --generator " + std::string(generator.name) +
+               " has its own, so they do not go together";
+    }
+    if (!arguments.cycle) return {};
+    if (!generator.cycle) {
+        const GeneratorEntry* owner =
+            generatorWith([](const GeneratorEntry& entry) { return entry.cycle.has_value(); });
+        return "--cycle: the draw cycle is " + std::string(owner->called) + "'s; " +
+               std::string(generator.name) + " has none";
+    }
+    if (!generator.cycle->fits(tickets))
+        return named("--cycle", std::string(generator.cycle->fitsText));
     return {};
 }
 
@@ -123,17 +145,6 @@ std::string readPlot(const std::string& path) {
 
 }  // namespace
 
-OptionValue<std::uint64_t> parsePhiloxSeed(const std::string& text) {
-    std::uint64_t seed = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
-    if (text.empty() || end != text.data() + text.size() || error != std::errc{}) {
-        return {std::nullopt, quotedInput(text) +
-                                  " is not a philox seed: a whole number from 0 to "
-                                  "18446744073709551615 is needed"};
-    }
-    return {seed, {}};
-}
-
 OptionValue<double> parseSeedOption(const std::optional<std::string>& text) {
     if (!text) return {};
     OptionValue<double> seed = parseReal(*text);
@@ -144,19 +155,14 @@ OptionValue<double> parseSeedOption(const std::optional<std::string>& text) {
 HeadlessPlanParse planHeadless(const HeadlessArguments& arguments) {
     HeadlessPlan plan;
     if (auto error = readGenerator(arguments, plan); !error.empty()) return {std::nullopt, error};
-    const bool philox = plan.run.generator == Generator::philox;
-    if (philox && arguments.literalEngine)
-        return {std::nullopt,
-                "--engine: literal is an engine of the program generator; "
-                "--generator philox has its own, so they do not go together"};
+    if (arguments.literalEngine && !plan.run.generator->literalEngine)
+        return {std::nullopt, readGeneratorParts(arguments, *plan.run.generator, plan.tickets)};
     if (arguments.game) {
         const GameParse game = parseGame(*arguments.game);
         if (!game.game) return {std::nullopt, named("--game", game.error)};
         plan.tickets.game = *game.game;
     }
-    const std::uint64_t seedBits =
-        philox ? plan.run.philoxSeed : std::bit_cast<std::uint64_t>(plan.run.seed.value_or(0));
-    if (auto error = readTickets(arguments, seedBits, plan.tickets); !error.empty()) {
+    if (auto error = readTickets(arguments, plan.run.seed, plan.tickets); !error.empty()) {
         return {std::nullopt, error};
     }
     if (arguments.draws) {
@@ -194,12 +200,10 @@ HeadlessPlanParse planHeadless(const HeadlessArguments& arguments) {
                                                    groupedNumber(plan.tickets.count) +
                                                    " tickets pass what 64-bit counts hold")};
     }
-    if (arguments.cycle && philox)
-        return {std::nullopt,
-                "--cycle: the draw cycle is the program generator's; philox has none"};
-    if (arguments.cycle && (!isProgramGame(plan.tickets.game) || plan.tickets.count != 1))
-        return {std::nullopt, "--cycle: only for the game 6/46 with one ticket"};
-    plan.report.cycle = arguments.cycle;
+    if (auto error = readGeneratorParts(arguments, *plan.run.generator, plan.tickets);
+        !error.empty())
+        return {std::nullopt, error};
+    plan.run.cycle = arguments.cycle;
     return {std::move(plan), {}};
 }
 

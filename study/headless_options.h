@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "game/tickets.h"
-#include "study/game_run.h"
 #include "study/option_values.h"
 #include "study/report_options.h"
+#include "study/study_run.h"
 
 namespace zelkpick {
 
@@ -28,8 +28,9 @@ struct HeadlessArguments {
     std::optional<std::string> plot;
     bool noChart = false;
     bool cycle = false;
-    bool literalEngine = false;   // --engine literal
-    std::uint64_t freshSeed = 0;  // the philox seed when --seed is not given, chosen by the caller
+    bool literalEngine = false;  // --engine literal
+    std::uint64_t freshSeed =
+        0;  // random bits for a seed when --seed is not given, from the caller
 };
 
 // The most runs --runs takes: their waits are kept, a few bytes each.
@@ -38,7 +39,7 @@ inline constexpr std::int64_t mostRuns = 100'000'000;
 // Everything a headless run needs, read and checked.
 struct HeadlessPlan {
     TicketSet tickets;
-    GameRunOptions run;
+    StudyOptions run;
     ReportOptions report;
 };
 
@@ -48,9 +49,6 @@ struct HeadlessPlanParse {
     std::string error;
 };
 HeadlessPlanParse planHeadless(const HeadlessArguments& arguments);
-
-// A philox seed: an unsigned 64-bit integer in digits.
-OptionValue<std::uint64_t> parsePhiloxSeed(const std::string& text);
 
 // The seed the interactive run takes: absent, or a finite real.
 OptionValue<double> parseSeedOption(const std::optional<std::string>& text);

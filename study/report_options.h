@@ -12,7 +12,7 @@ enum class StopRequest { none, breakKey, terminateSignal };
 
 // What the report of a study is asked to show, and how.
 struct ReportOptions {
-    bool json = false;
+    std::string format = "text";       // the writer to standard output: text, or one with an option
     bool seedChosen = false;           // the seed was chosen for the study, not given
     std::optional<std::int64_t> runs;  // --runs: the waits of that many runs
     StopRequest stoppedBy = StopRequest::none;
@@ -20,8 +20,6 @@ struct ReportOptions {
     bool chartColour = false;
     int chartWidth = 80;
     std::optional<std::string> plot;  // the charts drawn into this PNG or SVG file
-    bool cycle = false;    // also walk the generator's draw cycle (the program's game, one ticket)
-    unsigned threads = 0;  // walkers of the cycle; 0: one per core
     MoneyOptions money;
 };
 

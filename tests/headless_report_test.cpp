@@ -1,4 +1,4 @@
-#include "report/headless_report.h"
+#include "report/report_writers.h"
 
 #include <gtest/gtest.h>
 
@@ -75,13 +75,31 @@ TicketSet ticket(const char* picks, const char* game = "6/46") {
     return tickets;
 }
 
-GameResult runToASix() {
-    HeadlessResult result;
-    result.picks = {5, 12, 33, 7, 41, 2};
-    result.runs = 928352;
-    result.tally = {0, 391555, 135552, 19409, 1183, 33, 1};
+// A run of the program's draw loop for 5,12,33,7,41,2 that ended in a six.
+StudyResult runToASix() {
+    StudyResult result;
+    result.state = 0;
+    result.tally.draws = 928352;
+    result.tally.tiers = {380619, 391555, 135552, 19409, 1183, 33, 1};
+    result.tally.jackpot = true;
     result.seconds = 0.1;
-    return gameResultOf(result);
+    return result;
+}
+
+std::string reportOf(ReportWrite write, StudyResult result, const TicketSet& tickets,
+                     std::optional<CycleFacts> cycle = std::nullopt) {
+    result.cycle = cycle;
+    const StudyRecord record = studyRecord(std::move(result), tickets, {});
+    std::string out;
+    EXPECT_EQ(write(record, out), std::nullopt);
+    return out;
+}
+
+std::string headlessJson(StudyResult result, const TicketSet& tickets,
+                         std::optional<CycleFacts> cycle = std::nullopt) {
+    std::string json = reportOf(writeJsonReport, std::move(result), tickets, cycle);
+    if (!json.empty() && json.back() == '\n') json.pop_back();
+    return json;
 }
 
 TEST(HeadlessJson, KeepsTheRunsFieldsFirstAndAddsTheFiguresOnOneLine) {
@@ -103,11 +121,11 @@ TEST(HeadlessJson, KeepsTheRunsFieldsFirstAndAddsTheFiguresOnOneLine) {
     }
     EXPECT_EQ(json.find("\"cycle\""), std::string::npos);
 
-    GameResult shortRun = runToASix();
+    StudyResult shortRun = runToASix();
     shortRun.tally.draws = 3;
     shortRun.tally.tiers = {2, 1, 0, 0, 0, 0, 0};
     CycleFacts cycle{675880434, 1ull << 32, 76, 41714989};
-    const std::string withCycle = headlessJson(shortRun, ticket("5,12,33,7,41,2"), {}, cycle);
+    const std::string withCycle = headlessJson(shortRun, ticket("5,12,33,7,41,2"), cycle);
     EXPECT_NE(withCycle.find("\"chiSquare\":null,\"degreesOfFreedom\":0,\"pValue\":null"),
               std::string::npos);
     EXPECT_NE(withCycle.find(",\"cycle\":{\"length\":675880434,\"sixes\":76,\"meanWait\":"
@@ -116,14 +134,14 @@ TEST(HeadlessJson, KeepsTheRunsFieldsFirstAndAddsTheFiguresOnOneLine) {
               std::string::npos)
         << withCycle;
     cycle.sixes = 0;
-    EXPECT_NE(headlessJson(shortRun, ticket("5,12,33,7,41,2"), {}, cycle)
+    EXPECT_NE(headlessJson(shortRun, ticket("5,12,33,7,41,2"), cycle)
                   .find("\"meanWait\":null,\"longestWait\":null"),
               std::string::npos);
 }
 
 TEST(HeadlessText, ShowsTheTableTheFitAndTheYears) {
-    const std::string text = headlessText(runToASix(), ticket("5,12,33,7,41,2"), {},
-                                          CycleFacts{675880434, 1ull << 32, 76, 41714989});
+    const std::string text = reportOf(writeTextReport, runToASix(), ticket("5,12,33,7,41,2"),
+                                      CycleFacts{675880434, 1ull << 32, 76, 41714989});
     for (const char* line :
          {"tier              observed           expected      probability               1 in\n",
           "0                  380,619         380,424.53   0.409784794603               2.44\n",
@@ -155,14 +173,16 @@ TEST(HeadlessOutcome, AFullCountEndsInError6sReportAndStatus) {
         {DrawStop::countFull, 6, "Error 6  at pgm-ctr: 1002\n"},
     };
     for (const Case& c : cases) {
-        HeadlessResult run;
-        run.picks = {5, 12, 33, 7, 41, 2};
-        run.runs = c.stop == DrawStop::countFull ? 2147483647 : 1000;
-        run.stop = c.stop;
-        TicketSet tickets;
-        ASSERT_EQ(addTicket(tickets, "5,12,33,7,41,2"), "");
+        StudyResult run;
+        run.state = 0;
+        run.tally.draws = c.stop == DrawStop::countFull ? 2147483647 : 1000;
+        run.tally.tiers = {run.tally.draws, 0, 0, 0, 0, 0, 0};
+        run.tally.jackpot = c.stop == DrawStop::six;
+        run.countFull = c.stop == DrawStop::countFull;
+        const TicketSet tickets = ticket("5,12,33,7,41,2");
+        const StudyRecord record = studyRecord(std::move(run), tickets, {});
         std::ostringstream out, err;
-        EXPECT_EQ(writeHeadlessOutcome(gameResultOf(run), tickets, {}, out, err), c.status);
+        EXPECT_EQ(writeStudyReport(record, out, err), c.status);
         EXPECT_EQ(err.str(), c.error);
         EXPECT_EQ(out.str().empty(), c.status != 0) << "the figures only after a run that ended";
     }

@@ -7,8 +7,8 @@
 #include "engines/game/game_engine.h"
 #include "engines/philox/philox_tally.h"
 #include "simulation/seeding.h"
-#include "study/game_run.h"
-#include "study/run_watch.h"
+#include "study/study_run.h"
+#include "study/study_watch.h"
 #include "tests/build_speed.h"
 
 namespace zelkpick {
@@ -38,6 +38,14 @@ std::vector<std::int64_t> philoxTiers(const TicketSet& tickets, std::uint64_t se
     return {tally.tiers.begin(), tally.tiers.end()};
 }
 
+// A study's options for the generator of that name, seeded from that text.
+StudyOptions optionsFor(std::string_view generator, const char* seed) {
+    StudyOptions options;
+    options.generator = generatorNamed(generator);
+    options.seed = *options.generator->parseSeed(seed).seed;
+    return options;
+}
+
 // A run made in chunks, with a stop that never comes, has the draws of one call of the
 // engines over the same range.
 TEST(StudyRun, ChunksMakeTheEnginesDraws) {
@@ -45,29 +53,26 @@ TEST(StudyRun, ChunksMakeTheEnginesDraws) {
     const Game euro{5, 50, 2, 12};
     struct Case {
         TicketSet tickets;
-        Generator generator;
+        std::string_view generator;
         std::int64_t draws;
     };
     const Case cases[] = {
-        {ticketsOf(Game{}, {"5,12,33,7,41,2"}), Generator::program, 3'000'000},
-        {ticketsOf(sixOf49, {"4,8,15,16,23,42", "1,2,3,4,5,6"}), Generator::program, 2'000'000},
-        {ticketsOf(Game{}, {"5,12,33,7,41,2"}), Generator::philox, 3'000'000},
-        {ticketsOf(euro, {"1,17,23,49,50+3,12"}), Generator::philox, 1'000'000},
-        {ticketsOf(Game{}, {"1,1,2,3,4,5", "5,12,33,7,41,2"}), Generator::philox, 500'000},
+        {ticketsOf(Game{}, {"5,12,33,7,41,2"}), "program", 3'000'000},
+        {ticketsOf(sixOf49, {"4,8,15,16,23,42", "1,2,3,4,5,6"}), "program", 2'000'000},
+        {ticketsOf(Game{}, {"5,12,33,7,41,2"}), "philox", 3'000'000},
+        {ticketsOf(euro, {"1,17,23,49,50+3,12"}), "philox", 1'000'000},
+        {ticketsOf(Game{}, {"1,1,2,3,4,5", "5,12,33,7,41,2"}), "philox", 500'000},
     };
     const std::atomic<bool> never{false};
     for (const Case& c : cases) {
-        GameRunOptions options;
-        options.generator = c.generator;
-        options.seed = 7;
-        options.philoxSeed = 7;
+        StudyOptions options = optionsFor(c.generator, "7");
         options.draws = c.draws;
         options.threads = allThreads();
-        const GameResult result = runGame(c.tickets, options, {&never});
+        const StudyResult result = makeStudy(c.tickets, options, {&never});
         EXPECT_FALSE(result.stopped);
         EXPECT_EQ(result.tally.draws, c.draws);
         std::vector<std::int64_t> expected;
-        if (c.generator == Generator::philox) {
+        if (c.generator == "philox") {
             expected = philoxTiers(c.tickets, 7, 0, static_cast<std::uint64_t>(c.draws));
         } else {
             RandomState random;
@@ -85,15 +90,13 @@ TEST(StudyRun, ChunksMakeTheEnginesDraws) {
 // A stop asked before the first chunk leaves no draws, and says the run was stopped.
 TEST(StudyRun, AStopBeforeTheFirstChunkLeavesNoDraws) {
     const std::atomic<bool> stop{true};
-    for (const Generator generator : {Generator::program, Generator::philox}) {
+    for (const std::string_view generator : {"program", "philox"}) {
         for (const Game& game : {Game{}, Game{5, 50, 2, 12}}) {
-            GameRunOptions options;
-            options.generator = generator;
-            options.seed = 1;
+            StudyOptions options = optionsFor(generator, "1");
             options.threads = 2;
             const TicketSet tickets =
                 ticketsOf(game, {game == Game{} ? "5,12,33,7,41,2" : "1,2,3,4,5+1,2"});
-            const GameResult result = runGame(tickets, options, {&stop});
+            const StudyResult result = makeStudy(tickets, options, {&stop});
             EXPECT_TRUE(result.stopped);
             EXPECT_EQ(result.tally.draws, 0);
             EXPECT_EQ(sumOf(result.tally.tiers), 0);
@@ -106,18 +109,15 @@ TEST(StudyRun, AStopBeforeTheFirstChunkLeavesNoDraws) {
 TEST(StudyRun, RunsFollowOneAnotherInTheStream) {
     const TicketSet tickets = ticketsOf(Game{4, 20, 0, 0}, {"1,5,9,13"});  // 1 in 4,845
     constexpr int runs = 12;
-    for (const Generator generator : {Generator::program, Generator::philox}) {
-        GameRunOptions options;
-        options.generator = generator;
-        options.seed = 3;
-        options.philoxSeed = 3;
+    for (const std::string_view generator : {"program", "philox"}) {
+        StudyOptions options = optionsFor(generator, "3");
         options.runs = runs;
         options.threads = allThreads();
-        const GameResult result = runGame(tickets, options);
+        const StudyResult result = makeStudy(tickets, options);
         ASSERT_EQ(result.waits.size(), std::size_t{runs});
 
         std::vector<std::uint64_t> waits;
-        if (generator == Generator::philox) {
+        if (generator == "philox") {
             const std::vector<TicketMask> masks = ticketMasks(tickets);
             const PhiloxRun run{tickets.game, 3, masks, true, false};
             std::uint64_t first = 0;
@@ -167,14 +167,11 @@ TEST(StudyRun, CountsPast2To31OnSeveralThreads) {
     if (slowBuild && !longTestsWanted()) GTEST_SKIP() << "ZELKPICK_LONG_TESTS=1";
     const TicketSet tickets = ticketsOf(Game{}, {"5,12,33,7,41,2"});
     const std::int64_t draws = (std::int64_t{1} << 31) + 4321;
-    for (const Generator generator : {Generator::program, Generator::philox}) {
-        GameRunOptions options;
-        options.generator = generator;
-        options.seed = 11;
-        options.philoxSeed = 11;
+    for (const std::string_view generator : {"program", "philox"}) {
+        StudyOptions options = optionsFor(generator, "11");
         options.draws = draws;
         options.threads = allThreads();
-        const GameResult result = runGame(tickets, options);
+        const StudyResult result = makeStudy(tickets, options);
         EXPECT_FALSE(result.countFull);
         EXPECT_EQ(result.tally.draws, draws);
         EXPECT_EQ(sumOf(result.tally.tiers), draws);

@@ -59,10 +59,21 @@ struct Stretch {
     bool closed = false;
 };
 
-void walkStretch(std::uint32_t start, std::uint32_t stop, std::uint64_t wanted, Stretch& stretch) {
+// Draws between two looks at the stop flag: a few milliseconds of walking.
+constexpr std::int64_t drawsBetweenLooks = std::int64_t{1} << 20;
+
+void walkStretch(std::uint32_t start, std::uint32_t stop, std::uint64_t wanted,
+                 const CycleWatch& watch, Stretch& stretch) {
     CycleFacts& facts = stretch.facts;
     std::uint32_t state = start;
+    std::int64_t nextLook = drawsBetweenLooks;
     do {
+        if (facts.length == nextLook) {
+            if (watch.walked != nullptr)
+                watch.walked->fetch_add(drawsBetweenLooks, std::memory_order_relaxed);
+            if (watch.stop != nullptr && watch.stop->load(std::memory_order_relaxed)) return;
+            nextLook += drawsBetweenLooks;
+        }
         const StateDraw draw = drawFast(state);
         if ((draw.numbers & wanted) == wanted) {
             if (stretch.lastSix < 0)
@@ -125,7 +136,8 @@ std::uint64_t pickBits(const std::array<std::int16_t, 6>& picks) {
 }
 
 std::optional<CycleFacts> walkDrawCycle(const std::array<std::int16_t, 6>& picks,
-                                        std::uint32_t state, unsigned stretches) {
+                                        std::uint32_t state, unsigned stretches,
+                                        const CycleWatch& watch) {
     if (stretches == 0) stretches = std::max(1u, std::thread::hardware_concurrency());
     // Starts spread evenly over the 2^32 states, each walked onto the cycle. They keep their
     // order around it, since the spacing dwarfs the tail.
@@ -144,9 +156,9 @@ std::optional<CycleFacts> walkDrawCycle(const std::array<std::int16_t, 6>& picks
     std::vector<std::jthread> walkers;
     for (unsigned i = 1; i < stretches; ++i) {
         walkers.emplace_back(walkStretch, starts[i], starts[(i + 1) % stretches], wanted,
-                             std::ref(walked[i]));
+                             std::cref(watch), std::ref(walked[i]));
     }
-    walkStretch(starts[0], starts[1 % stretches], wanted, walked[0]);
+    walkStretch(starts[0], starts[1 % stretches], wanted, watch, walked[0]);
     walkers.clear();
     return joinStretches(walked);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 
@@ -31,11 +32,21 @@ StateDraw drawFromState(std::uint32_t state);
 // Bit n set for each distinct pick value n: a draw is a six when it holds all of them.
 std::uint64_t pickBits(const std::array<std::int16_t, 6>& picks);
 
+// The program generator's one draw cycle for the program's game: after it the draws repeat.
+inline constexpr std::int64_t programDrawCycle = 675'880'434;
+
+// How a walk of the cycle is watched: a flag that ends it early, and the draws walked so far.
+struct CycleWatch {
+    const std::atomic<bool>* stop = nullptr;
+    std::atomic<std::uint64_t>* walked = nullptr;
+};
+
 // Walks from the state into the cycle and once around it, in this many stretches at once
 // (0: one per core). The facts do not depend on the state or the number of stretches. Absent
-// only if a stretch never came back to where the next one began, which the generator's single
-// cycle rules out.
+// when the watch's stop ended the walk, or if a stretch never came back to where the next one
+// began, which the generator's single cycle rules out.
 std::optional<CycleFacts> walkDrawCycle(const std::array<std::int16_t, 6>& picks,
-                                        std::uint32_t state, unsigned stretches = 0);
+                                        std::uint32_t state, unsigned stretches = 0,
+                                        const CycleWatch& watch = {});
 
 }  // namespace zelkpick

@@ -11,9 +11,9 @@
 
 namespace zelkpick {
 
-// How a headless run is watched from outside: a flag that stops it between chunks of draws, and
+// How a study is watched from outside: a flag that stops it between chunks of draws, and
 // a terminal for the progress line.
-struct RunWatch {
+struct StudyWatch {
     const std::atomic<bool>* stop = nullptr;  // set: no further chunk of draws is begun
     std::ostream* progress = nullptr;         // a terminal: the progress line goes there
     int progressColumns = 80;
@@ -25,7 +25,7 @@ struct RunWatch {
 // another thread and erased when the object goes; nothing when the watch has no terminal.
 class ProgressDisplay {
   public:
-    ProgressDisplay(const RunWatch& watch, std::optional<std::uint64_t> total,
+    ProgressDisplay(const StudyWatch& watch, std::optional<std::uint64_t> total,
                     const std::atomic<std::uint64_t>& draws);
     ~ProgressDisplay();
     ProgressDisplay(const ProgressDisplay&) = delete;
@@ -34,7 +34,7 @@ class ProgressDisplay {
   private:
     void show();
 
-    const RunWatch& watch_;
+    const StudyWatch& watch_;
     const std::optional<std::uint64_t> total_;
     const std::atomic<std::uint64_t>& draws_;
     std::mutex mutex_;
@@ -62,19 +62,6 @@ class TallyTrace {
     std::vector<TallyPoint> points_;
     std::int64_t spacing_ = 1;
     std::int64_t next_ = 0;
-};
-
-// Draws per chunk of the program generator's engines, which look at the stop flag only between
-// their calls: grown or shrunk after each chunk so that one lasts a tenth to four tenths of a
-// second, long enough that starting the threads again costs little.
-class ChunkSizer {
-  public:
-    explicit ChunkSizer(std::int64_t first) : draws_(first) {}
-    std::int64_t draws() const { return draws_; }
-    void took(double seconds);
-
-  private:
-    std::int64_t draws_;
 };
 
 }  // namespace zelkpick

@@ -1,4 +1,4 @@
-#include "study/run_watch.h"
+#include "study/study_watch.h"
 
 #include <algorithm>
 #include <chrono>
@@ -16,7 +16,7 @@ constexpr auto quietFor = std::chrono::seconds(1);
 
 }  // namespace
 
-ProgressDisplay::ProgressDisplay(const RunWatch& watch, std::optional<std::uint64_t> total,
+ProgressDisplay::ProgressDisplay(const StudyWatch& watch, std::optional<std::uint64_t> total,
                                  const std::atomic<std::uint64_t>& draws)
     : watch_(watch), total_(total), draws_(draws) {
     if (watch_.progress != nullptr) thread_ = std::thread([this] { show(); });
@@ -65,12 +65,6 @@ void TallyTrace::add(std::int64_t draws, const std::vector<std::int64_t>& tiers)
     }
     points_.push_back({draws, tiers});
     next_ = draws + spacing_;
-}
-
-void ChunkSizer::took(double seconds) {
-    constexpr std::int64_t most = std::int64_t{1} << 40;
-    if (seconds < 0.1 && draws_ < most) draws_ *= 2;
-    if (seconds > 0.4 && draws_ > 1) draws_ /= 2;
 }
 
 }  // namespace zelkpick

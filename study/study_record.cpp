@@ -1,0 +1,104 @@
+#include "study/study_record.h"
+
+#include <cmath>
+
+#include "game/match_probability.h"
+
+namespace zelkpick {
+
+namespace {
+
+void addOdds(StudyRecord& record) {
+    const TicketSet& tickets = *record.tickets;
+    const GameTally& tally = record.result.tally;
+    record.odds = gameOdds(tickets);
+    const double checks = static_cast<double>(tally.draws * tickets.count);
+    for (const double p : record.odds.probability)
+        record.expected.push_back(checks * p);
+    record.fitTested = tickets.count == 1;
+    if (record.fitTested) {
+        const std::vector<std::uint64_t> observed(tally.tiers.begin(), tally.tiers.end());
+        record.fit = pearsonFit(observed, record.expected);
+    }
+    const StudyResult& result = record.result;
+    record.drawsPerSecond =
+        result.seconds > 0 ? static_cast<double>(tally.draws) / result.seconds : 0.0;
+    if (const auto& jackpot = record.odds.jackpot; jackpot && *jackpot > 0) {
+        const double p = *jackpot;
+        record.meanDrawsToJackpot = 1 / p;
+        record.jackpotWithin = -std::expm1(static_cast<double>(tally.draws) * std::log1p(-p));
+    }
+    if (isProgramGame(tickets.game) && tickets.count == 1) {
+        const std::uint8_t* picks = tickets.ticket(0);
+        const MatchOdds odds =
+            matchOdds({picks[0], picks[1], picks[2], picks[3], picks[4], picks[5]});
+        record.six = SixFigures{meanDrawsToSix(odds), sixWithin(odds, tally.draws)};
+    }
+    if (result.generator->pastCycle) record.pastCycle = result.generator->pastCycle(tickets, tally);
+}
+
+void addMoney(StudyRecord& record) {
+    const TicketSet& tickets = *record.tickets;
+    const GameTally& tally = record.result.tally;
+    const MoneyOptions& money = record.options.money;
+    record.money = moneyFigures(money, tickets.count, tally.draws, tally.tiers);
+    const MoneyFigures& m = record.money;
+    double expectedCents = 0;
+    for (std::size_t t = 0; t < money.prizeCents.size(); ++t)
+        expectedCents += record.odds.probability[t] * static_cast<double>(money.prizeCents[t]);
+    record.expectedWonCents = expectedCents;
+    const double checks = static_cast<double>(tally.draws * tickets.count);
+    if (m.won && checks > 0) record.wonPerDraw = static_cast<double>(*m.won) / checks / 100;
+    if (money.priceCents) {
+        if (m.won && m.spent && *m.spent > 0)
+            record.returnPerSpent = static_cast<double>(*m.won) / static_cast<double>(*m.spent);
+        record.expectedReturn = expectedCents / static_cast<double>(*money.priceCents);
+    }
+    if (!money.priceCents && money.prizeCents.empty()) return;
+    record.moneyTrace.push_back({0, 0, 0});
+    for (const TallyPoint& point : record.result.trace) {
+        const std::optional<std::int64_t> spent =
+            money.priceCents
+                ? multiplyCents(multiplyCents(money.priceCents, tickets.count), point.draws)
+                : std::optional<std::int64_t>(0);
+        std::optional<std::int64_t> won = 0;
+        for (std::size_t t = 0; t < money.prizeCents.size(); ++t)
+            won = addCents(won, multiplyCents(money.prizeCents[t], point.tiers[t]));
+        if (!spent || !won) break;  // past what 64 bits of cents hold
+        record.moneyTrace.push_back({static_cast<std::uint64_t>(point.draws), *spent, *won});
+    }
+}
+
+void addWaits(StudyRecord& record) {
+    const StudyResult& result = record.result;
+    record.markedDraws = static_cast<std::uint64_t>(result.tally.draws);
+    if (!result.waits.empty()) {
+        record.waits = summarizeWaits(result.waits);
+        if (record.options.runs)
+            record.markedDraws = static_cast<std::uint64_t>(std::llround(record.waits->median));
+        const auto& jackpot = record.odds.jackpot;
+        if (jackpot && *jackpot > 0)
+            record.waitHistogram =
+                waitHistogram(result.waits, *jackpot, waitBinCount(result.waits.size()));
+    }
+    if (result.cycle) record.cycleMeanWait = meanWait(*result.cycle);
+}
+
+}  // namespace
+
+StudyRecord studyRecord(StudyResult result, const TicketSet& tickets,
+                        const ReportOptions& options) {
+    StudyRecord record;
+    record.tickets = &tickets;
+    record.options = options;
+    record.result = std::move(result);
+    const GeneratorEntry& generator = *record.result.generator;
+    record.seedText = generator.seedText(record.result.seed);
+    record.defaultGenerator = &generator == &generators().front();
+    addOdds(record);
+    addMoney(record);
+    addWaits(record);
+    return record;
+}
+
+}  // namespace zelkpick

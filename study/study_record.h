@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/game_odds.h"
+#include "game/tickets.h"
+#include "study/goodness_of_fit.h"
+#include "study/money.h"
+#include "study/report_options.h"
+#include "study/study_run.h"
+#include "study/wait_statistics.h"
+
+namespace zelkpick {
+
+// The money after so many draws of the study, in cents, for the picture.
+struct MoneyPoint {
+    std::uint64_t draws = 0;
+    std::int64_t spentCents = 0;
+    std::int64_t wonCents = 0;
+};
+
+// The figures of the program's game with one ticket, which its reports have always given.
+struct SixFigures {
+    double meanDrawsToSix = 0;
+    double sixWithin = 0;  // the chance of a six within the draws made
+};
+
+// Every figure a report of a study shows, worked out once by the study; each writer only
+// formats them.
+struct StudyRecord {
+    const TicketSet* tickets = nullptr;
+    ReportOptions options;
+    StudyResult result;
+    std::string seedText;
+    bool defaultGenerator = true;  // the registry's first, whose reports never named it
+
+    GameOdds odds;
+    std::vector<double> expected;  // by tier
+    BinFit fit;
+    bool fitTested = false;  // one ticket: the tiers of a draw are one observation
+    double drawsPerSecond = 0;
+    std::optional<double> meanDrawsToJackpot;  // when a jackpot can happen
+    double jackpotWithin = 0;                  // the chance of one within the draws made
+    std::optional<SixFigures> six;             // the program's game with one ticket
+    std::optional<std::string> pastCycle;      // the note of draws past the generator's cycle
+
+    MoneyFigures money;
+    double expectedWonCents = 0;           // a ticket, a draw, by the odds
+    std::optional<double> wonPerDraw;      // a ticket, a draw, in whole units
+    std::optional<double> returnPerSpent;  // won per unit spent
+    std::optional<double> expectedReturn;  // the same by the odds
+    std::vector<MoneyPoint> moneyTrace;    // from (0, 0, 0), while the sums fit 64 bits
+
+    std::optional<WaitSummary> waits;  // with --runs and a finished run
+    std::optional<WaitHistogram> waitHistogram;
+    std::uint64_t markedDraws = 0;        // the draws the jackpot charts mark: the study's, or the
+                                          // median wait of its runs
+    std::optional<double> cycleMeanWait;  // draws between sixes around the cycle
+};
+
+// The record of a study's result for its tickets and report options.
+StudyRecord studyRecord(StudyResult result, const TicketSet& tickets, const ReportOptions& options);
+
+}  // namespace zelkpick
