@@ -159,6 +159,18 @@ echo "Ctrl+C to the end of the report: $latency s"
 # A second is the aim; the bound leaves room for a loaded machine.
 python3 -c 'import sys; sys.exit(float(sys.argv[1]) >= 5)' "$latency" || fail "Ctrl+C took $latency s"
 
+# Ctrl+C during the walk of the draw cycle, on one thread for several seconds: the report of the
+# draws made, without the cycle, and status 130 like any study.
+next_scene 100 40
+run_in_pane "$zelkpick --picks $picks --seed 5 --draws 1000 --cycle --threads 1 --no-chart"
+wait_until 30 "the walk's progress line" eval 'screen_text | grep -qE "^[0-9,]+ draws, [0-9.]+ %"'
+tm send-keys -t main C-c
+wait_for_exit 30
+expect_eq "$(exit_status)" 130 "Ctrl+C in the walk: exit status"
+wait_for_text "stopped by         the break key (Ctrl+C or SIGINT)" 5
+shows_text "draws              1,000" || fail "Ctrl+C in the walk: not the report of the draws made"
+shows_text "draw cycle" && fail "Ctrl+C in the walk: a cycle in the report"
+
 # The charts end the text report on a terminal, and not when the output goes to a pipe.
 next_scene 100 80
 run_in_pane "$zelkpick --picks $picks --seed 0 --runs 3"
