@@ -42,6 +42,34 @@ inline constexpr GeneratorJump jumpOf32 = generatorJump(32);
     return ahead;
 }
 
+// floor(pool x / 2^32) for each 32-bit lane's cleared state x: the number drawn less one. The
+// vector draw of every kernel family.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i scaledLanes(__m256i cleared,
+                                                                       __m256i pool) {
+    const __m256i even = _mm256_mul_epu32(cleared, pool);
+    const __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(cleared, 32), pool);
+    return _mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0b10101010);
+}
+
+// The numbers less one of the 32 positions ahead, as bytes in position order (a pool below 256).
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i numbersAhead(const StatesAhead& ahead,
+                                                                        __m256i pool) {
+    const __m256i low =
+        _mm256_packus_epi32(scaledLanes(ahead.state[0], pool), scaledLanes(ahead.state[1], pool));
+    const __m256i high =
+        _mm256_packus_epi32(scaledLanes(ahead.state[2], pool), scaledLanes(ahead.state[3], pool));
+    return _mm256_packus_epi16(low, high);
+}
+
+// Every lane moved on 32 positions; `multiplier` holds jumpOf32.multiplier in each lane.
+[[gnu::target("avx2"), gnu::always_inline]] inline void stepAhead(StatesAhead& ahead,
+                                                                  __m256i multiplier) {
+    for (int v = 0; v < 4; ++v) {
+        ahead.state[v] =
+            _mm256_add_epi32(_mm256_mullo_epi32(ahead.state[v], multiplier), ahead.increment[v]);
+    }
+}
+
 }  // namespace zelkpick
 
 #endif

@@ -108,13 +108,6 @@ struct Picks {
     return _mm256_set1_epi8(static_cast<char>(value));
 }
 
-// The states of 32 fractions with the lowest bit cleared, each also shifted to its 64-bit lane's
-// low half for the multiplies of the odd lanes.
-struct Cleared {
-    __m256i even[4];
-    __m256i odd[4];
-};
-
 // Every byte value from -16 to 31 in all lanes, made at run time and read from memory: with
 // constants the compiler turns the comparisons into pairs of instructions and keeps the vectors in
 // registers it lacks.
@@ -130,19 +123,9 @@ struct ByteVectors {
         vectors.vector[v] = bytes(v - 16);
 }
 
-// floor(pool x / 2^32) for each lane's x.
-[[gnu::target("avx2")]] inline __m256i scaled(__m256i even, __m256i odd, __m256i pool) {
-    return _mm256_blend_epi32(_mm256_srli_epi64(_mm256_mul_epu32(even, pool), 32),
-                              _mm256_mul_epu32(odd, pool), 0b10101010);
-}
-
-// The numbers of 32 fractions.
-[[gnu::target("avx2")]] inline __m256i numbersOf(const Cleared& x, __m256i pool) {
-    const __m256i low =
-        _mm256_packus_epi32(scaled(x.even[0], x.odd[0], pool), scaled(x.even[1], x.odd[1], pool));
-    const __m256i high =
-        _mm256_packus_epi32(scaled(x.even[2], x.odd[2], pool), scaled(x.even[3], x.odd[3], pool));
-    return _mm256_add_epi8(_mm256_packus_epi16(low, high), bytes(1));
+// The numbers of the 32 fractions ahead.
+[[gnu::target("avx2")]] inline __m256i numbersOf(const StatesAhead& ahead, __m256i pool) {
+    return _mm256_add_epi8(numbersAhead(ahead, pool), bytes(1));
 }
 
 // The numbers of fractions [0, blockSpan) after `start` in each pool, 32 at a time, from the
@@ -152,20 +135,13 @@ template <bool HasExtra>
                                          std::uint32_t extraPool, PoolTable& main,
                                          PoolTable& extra) {
     StatesAhead ahead = statesAhead(start);
-    __m256i(&s)[4] = ahead.state;
-    const __m256i(&step)[4] = ahead.increment;
     const __m256i multiplier = _mm256_set1_epi32(static_cast<int>(jumpOf32.multiplier));
     const __m256i mainScale = _mm256_set1_epi32(static_cast<int>(mainPool));
     const __m256i extraScale = _mm256_set1_epi32(static_cast<int>(extraPool));
     for (int j = 0; j < blockSpan; j += 32) {
-        Cleared x;
-        for (int v = 0; v < 4; ++v) {
-            x.even[v] = s[v];
-            x.odd[v] = _mm256_srli_epi64(s[v], 32);
-            s[v] = _mm256_add_epi32(_mm256_mullo_epi32(s[v], multiplier), step[v]);
-        }
-        storeAt(main.numbers, lookBack + j, numbersOf(x, mainScale));
-        if constexpr (HasExtra) storeAt(extra.numbers, lookBack + j, numbersOf(x, extraScale));
+        storeAt(main.numbers, lookBack + j, numbersOf(ahead, mainScale));
+        if constexpr (HasExtra) storeAt(extra.numbers, lookBack + j, numbersOf(ahead, extraScale));
+        stepAhead(ahead, multiplier);
     }
 }
 

@@ -208,27 +208,12 @@ struct DrawConstants {
     }
 }
 
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i numbersOf(__m256i cleared,
-                                                                     __m256i factor) {
-    const __m256i even = _mm256_mul_epu32(cleared, factor);
-    const __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(cleared, 32), factor);
-    return _mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0b10101010);
-}
-
 // The numbers of the 32 positions from `at`, and the states moved on 32 positions.
 [[gnu::target("avx2"), gnu::always_inline]] inline void drawChunk(Ahead& ahead,
                                                                   const DrawConstants& constants,
                                                                   std::uint8_t* at) {
-    const __m256i factor = constants.factor;
-    const __m256i low =
-        _mm256_packus_epi32(numbersOf(ahead.state[0], factor), numbersOf(ahead.state[1], factor));
-    const __m256i high =
-        _mm256_packus_epi32(numbersOf(ahead.state[2], factor), numbersOf(ahead.state[3], factor));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_packus_epi16(low, high));
-    for (int v = 0; v < 4; ++v) {
-        ahead.state[v] = _mm256_add_epi32(_mm256_mullo_epi32(ahead.state[v], constants.multiplier),
-                                          ahead.increment[v]);
-    }
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), numbersAhead(ahead, constants.factor));
+    stepAhead(ahead, constants.multiplier);
 }
 
 // The arrays of a stream at fixed distances from its numbers.

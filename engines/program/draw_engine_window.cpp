@@ -61,28 +61,18 @@ struct Block {
 
 using Ahead = StatesAhead;
 
-[[gnu::target("avx2")]] inline __m256i numbersOf(__m256i cleared) {
-    const __m256i factor = _mm256_set1_epi32(46);
-    const __m256i even = _mm256_mul_epu32(cleared, factor);
-    const __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(cleared, 32), factor);
-    return _mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0b10101010);
-}
-
 // Numbers and weights of entries [0, aheadEntries); `ahead` moves on to entry blockEntries.
 [[gnu::target("avx2"), gnu::noinline]] void drawAhead(Block& block, Ahead& ahead,
                                                       const __m256i (&weightTables)[3]) {
     const __m256i multiplier = _mm256_set1_epi32(static_cast<int>(jumpOf32.multiplier));
+    const __m256i factor = _mm256_set1_epi32(46);
     const __m256i sixteen = _mm256_set1_epi8(16);
     const __m256i thirtyTwo = _mm256_set1_epi8(32);
     const __m256i lift = _mm256_set1_epi8(0x70);
-    __m256i s0 = ahead.state[0], s1 = ahead.state[1], s2 = ahead.state[2], s3 = ahead.state[3];
-    const __m256i i0 = ahead.increment[0], i1 = ahead.increment[1], i2 = ahead.increment[2],
-                  i3 = ahead.increment[3];
+    Ahead states = ahead;
     for (int j = 0; j < aheadEntries; j += 32) {
-        if (j == blockEntries) ahead = Ahead{{s0, s1, s2, s3}, {i0, i1, i2, i3}};
-        const __m256i low = _mm256_packus_epi32(numbersOf(s0), numbersOf(s1));
-        const __m256i high = _mm256_packus_epi32(numbersOf(s2), numbersOf(s3));
-        const __m256i numbers = _mm256_packus_epi16(low, high);
+        if (j == blockEntries) ahead = states;
+        const __m256i numbers = numbersAhead(states, factor);
         // A table look-up of 46 weights as three of 16: an index outside a table gives 0.
         const __m256i w0 = _mm256_shuffle_epi8(weightTables[0], _mm256_adds_epu8(numbers, lift));
         const __m256i w1 = _mm256_shuffle_epi8(
@@ -92,10 +82,7 @@ using Ahead = StatesAhead;
         _mm256_store_si256(reinterpret_cast<__m256i*>(block.number + lookBack + j), numbers);
         _mm256_store_si256(reinterpret_cast<__m256i*>(block.code() + lookBack + j),
                            _mm256_or_si256(_mm256_or_si256(w0, w1), w2));
-        s0 = _mm256_add_epi32(_mm256_mullo_epi32(s0, multiplier), i0);
-        s1 = _mm256_add_epi32(_mm256_mullo_epi32(s1, multiplier), i1);
-        s2 = _mm256_add_epi32(_mm256_mullo_epi32(s2, multiplier), i2);
-        s3 = _mm256_add_epi32(_mm256_mullo_epi32(s3, multiplier), i3);
+        stepAhead(states, multiplier);
     }
 }
 
