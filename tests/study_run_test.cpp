@@ -161,8 +161,7 @@ TEST(StudyRun, TheTraceKeepsAFewHundredPointsOverTheWholeRun) {
         EXPECT_EQ(point.tiers, std::vector<std::int64_t>{point.draws}) << point.draws;
 }
 
-// Past 2^31 draws on several threads, both generators count every draw: the program
-// generator's game with one ticket then runs on the game engines.
+// Past 2^31 draws on several threads, both generators count every draw.
 TEST(StudyRun, CountsPast2To31OnSeveralThreads) {
     if (slowBuild && !longTestsWanted()) GTEST_SKIP() << "ZELKPICK_LONG_TESTS=1";
     const TicketSet tickets = ticketsOf(Game{}, {"5,12,33,7,41,2"});

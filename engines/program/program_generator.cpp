@@ -3,13 +3,13 @@
 #include <bit>
 #include <chrono>
 #include <cstdio>
-#include <limits>
 #include <unordered_map>
 
 #include "engines/chunk_sizer.h"
 #include "engines/game/game_engine.h"
 #include "engines/game/game_parallel.h"
 #include "engines/generators.h"
+#include "engines/program/long_run.h"
 #include "study/option_values.h"
 
 namespace zelkpick {
@@ -21,8 +21,6 @@ using Clock = std::chrono::steady_clock;
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
-
-constexpr std::int64_t largestRunCount = std::numeric_limits<std::int32_t>::max();
 
 // How a run of chunks ended.
 enum class RunEnd { jackpot, draws, stopped, countFull };
@@ -52,38 +50,43 @@ struct Chunks {
 };
 
 // The program's draw loop's figures as a tally of the program's game.
-void tallyOfLoop(const SimulationState& state, GameTally& tally) {
-    tally.draws = state.runCount;
-    tally.tiers[0] = state.runCount;
+void tallyOfLoop(const SimulationState& state, const LongDrawTotals& totals, GameTally& tally) {
+    tally.draws = totals.draws + state.runCount;
+    tally.tiers[0] = tally.draws;
     for (std::size_t k = 1; k <= 6; ++k) {
-        tally.tiers[k] = state.matchTally[k];
-        tally.tiers[0] -= state.matchTally[k];
+        tally.tiers[k] = totals.matchTally[k] + state.matchTally[k];
+        tally.tiers[0] -= tally.tiers[k];
     }
 }
 
-// One run of the program's draw loop from the generator's state, in chunks.
+// One run of the program's draw loop from the generator's state, in chunks. A run to the six
+// fills the program's 32-bit count as the program does; a run of fixed draws may be any length.
 RunEnd loopRun(RandomState& random, const TicketSet& tickets, const DrawRequest& request,
                const GameLimits& limits, Chunks& chunks, GameTally& tally) {
     SimulationState state;
     for (std::size_t i = 0; i < state.picks.size(); ++i)
         state.picks[i] = tickets.ticket(0)[i];
+    LongDrawTotals totals;
     DrawRun run;
     run.stopAtSix = limits.stopAtJackpot;
     ChunkSizer sizer(std::int64_t{1} << 22);
     for (;;) {
         if (chunks.watch.stopAsked()) return RunEnd::stopped;
-        run.runLimit = std::min<std::int64_t>(limits.draws, state.runCount + sizer.draws());
+        run.runLimit = std::min(limits.draws, tally.draws + sizer.draws());
         const Clock::time_point start = Clock::now();
-        const DrawStop stop = runDrawPasses(state, random, run, request.engine, request.threads);
+        const DrawStop stop =
+            limits.stopAtJackpot
+                ? runDrawPasses(state, random, run, request.engine, request.threads)
+                : runLongDrawPasses(state, totals, random, run, request.engine, request.threads);
         sizer.took(secondsSince(start));
-        tallyOfLoop(state, tally);
+        tallyOfLoop(state, totals, tally);
         chunks.after(tally);
         if (stop == DrawStop::six) {
             tally.jackpot = true;
             return RunEnd::jackpot;
         }
         if (stop == DrawStop::countFull) return RunEnd::countFull;
-        if (state.runCount >= limits.draws) return RunEnd::draws;
+        if (tally.draws >= limits.draws) return RunEnd::draws;
     }
 }
 
@@ -114,14 +117,13 @@ std::uint32_t seededState(std::uint64_t seed) {
     return random.state;
 }
 
-// The program's game with one ticket, up to 2^31 - 1 draws, runs the program's draw loop, as
-// it always has; everything else the game engines.
+// The program's game with one ticket runs the program's draw loop, as it always has (a run of
+// fixed draws counted in 64 bits, so of any length); everything else the game engines.
 DrawOutcome draw(const TicketSet& tickets, const DrawRequest& request, const DrawWatch& watch) {
     DrawOutcome outcome;
     RandomState random{seededState(request.seed)};
     outcome.state = random.state;
-    const bool loop = isProgramGame(tickets.game) && tickets.count == 1 &&
-                      request.draws.value_or(1) <= largestRunCount;
+    const bool loop = isProgramGame(tickets.game) && tickets.count == 1;
     const GameSetup setup =
         loop || request.engine == DrawEngine::literal ? GameSetup{} : gameSetup(tickets);
     Chunks chunks{watch};
