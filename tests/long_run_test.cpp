@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <initializer_list>
 #include <thread>
 
 #include "engines/game/game_engine.h"
@@ -74,36 +76,36 @@ TEST(LongRun, FoldedCountsAreThoseOfOnePlainRun) {
 
 // Runs of the program's game past 2^31 and 2^32 draws take its draw loop, on one thread and
 // on several; they count what the game engines count for the same draws.
-void expectTheGameEnginesTiers(std::int64_t draws, unsigned threads) {
+void expectTheGameEnginesTiers(std::int64_t draws, std::initializer_list<unsigned> threadCounts) {
     TicketSet tickets;
     ASSERT_EQ(addTicket(tickets, "5,12,33,7,41,2"), "");
-    DrawRequest request;
-    request.seed = std::bit_cast<std::uint64_t>(11.0);
-    request.draws = draws;
-    request.threads = threads;
-    const DrawOutcome result = generatorNamed("program")->draw(tickets, request, {});
-
     RandomState random;
     seedAndResetClock(random, 11);
     GameTally engine;
-    engine.tiers.assign(result.tally.tiers.size(), 0);
+    engine.tiers.assign(static_cast<std::size_t>(tierCount(tickets.game)), 0);
     runGameParallel(gameSetup(tickets), random, {draws, false}, engine, allThreads());
-    EXPECT_FALSE(result.countFull);
-    EXPECT_EQ(result.tally.draws, draws);
-    EXPECT_EQ(result.tally.tiers, engine.tiers) << threads;
+
+    for (const unsigned threads : threadCounts) {
+        DrawRequest request;
+        request.seed = std::bit_cast<std::uint64_t>(11.0);
+        request.draws = draws;
+        request.threads = threads;
+        const DrawOutcome result = generatorNamed("program")->draw(tickets, request, {});
+        EXPECT_FALSE(result.countFull);
+        EXPECT_EQ(result.tally.draws, draws);
+        EXPECT_EQ(result.tally.tiers, engine.tiers) << threads;
+    }
 }
 
 TEST(LongRun, Past2To31DrawsTheTiersOfTheGameEngines) {
     if (slowBuild && !longTestsWanted()) GTEST_SKIP() << "ZELKPICK_LONG_TESTS=1";
-    expectTheGameEnginesTiers((std::int64_t{1} << 31) + 4321, allThreads());
+    expectTheGameEnginesTiers((std::int64_t{1} << 31) + 4321, {1u, allThreads()});
 }
 
 // Minutes on one thread: with ZELKPICK_LONG_TESTS=1 only.
 TEST(LongRun, Past2To32DrawsOnOneAndSeveralThreads) {
     if (!longTestsWanted()) GTEST_SKIP() << "ZELKPICK_LONG_TESTS=1";
-    for (const unsigned threads : {1u, 4u})
-        expectTheGameEnginesTiers((std::int64_t{1} << 32) + 98765, threads);
-    expectTheGameEnginesTiers((std::int64_t{1} << 31) + 1, 1);
+    expectTheGameEnginesTiers((std::int64_t{1} << 32) + 98765, {1u, 4u});
 }
 
 }  // namespace

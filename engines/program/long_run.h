@@ -20,9 +20,9 @@ void foldCounts(SimulationState& state, LongDrawTotals& totals);
 
 // Passes of the draw loop as runDrawPasses makes them, with run.runLimit counting the totals'
 // draws and the state's together, so that it may be any 64-bit count. The state's counts are
-// folded into the totals whenever they have passed `foldAt` (below 2^31), so that no call of the
-// engine comes near a full runCount; it never returns countFull. The draws, matches and
-// generator state are those of one long run.
+// folded into the totals whenever they have passed `foldAt` (below 2^31), and no call of the
+// engine asks for more than a full runCount, so it never returns countFull. The draws, matches
+// and generator state are those of one long run.
 DrawStop runLongDrawPasses(SimulationState& state, LongDrawTotals& totals, RandomState& random,
                            const DrawRun& run, DrawEngine engine, unsigned threads,
                            std::int32_t foldAt = std::int32_t{1} << 30);
