@@ -40,7 +40,7 @@ _zelkpick() {
     esac
 
     local options="--help --version --seed --engine --picks --tickets --quick-picks --game
-        --draws --threads --json --generator --runs --plot --no-chart --cycle --price --prize
+        --draws --threads --json --csv --generator --runs --plot --no-chart --cycle --price --prize
         --draws-per-week --interest --pace --live"
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$current")
 }

@@ -6,6 +6,13 @@
 
 namespace zelkpick {
 
+// The writers, each in a file of its own.
+std::optional<std::string> writeTextReport(const StudyRecord& record, std::string& out);
+std::optional<std::string> writeChartsReport(const StudyRecord& record, std::string& out);
+std::optional<std::string> writeJsonReport(const StudyRecord& record, std::string& out);
+std::optional<std::string> writeCsvReport(const StudyRecord& record, std::string& out);
+std::optional<std::string> writePlotReport(const StudyRecord& record, std::string& out);
+
 namespace {
 
 bool chartsWanted(const ReportOptions& options) {
@@ -27,9 +34,17 @@ std::span<const ReportWriter> reportWriters() {
         {"text", "", "", nullptr, writeTextReport},
         {"charts", "", "", chartsWanted, writeChartsReport},
         {"json", "--json", "Headless: print the result as one JSON line", nullptr, writeJsonReport},
+        {"csv", "--csv", "Headless: print the tiers as CSV", nullptr, writeCsvReport},
         {"plot", "", "", plotWanted, writePlotReport},
     };
     return writers;
+}
+
+const ReportWriter* reportWriter(std::string_view name) {
+    for (const ReportWriter& writer : reportWriters()) {
+        if (writer.name == name) return &writer;
+    }
+    return nullptr;
 }
 
 int writeStudyReport(const StudyRecord& record, std::ostream& out, std::ostream& err) {

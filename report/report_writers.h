@@ -29,11 +29,8 @@ struct ReportWriter {
 // Every writer, in the order their parts are written.
 std::span<const ReportWriter> reportWriters();
 
-// The writers, each in a file of its own.
-std::optional<std::string> writeTextReport(const StudyRecord& record, std::string& out);
-std::optional<std::string> writeChartsReport(const StudyRecord& record, std::string& out);
-std::optional<std::string> writeJsonReport(const StudyRecord& record, std::string& out);
-std::optional<std::string> writePlotReport(const StudyRecord& record, std::string& out);
+// The writer of that name, or null.
+const ReportWriter* reportWriter(std::string_view name);
 
 // The tiers as the charts and the picture show them, highest first.
 std::vector<TierBar> tierBars(const StudyRecord& record);

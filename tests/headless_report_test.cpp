@@ -86,18 +86,18 @@ StudyResult runToASix() {
     return result;
 }
 
-std::string reportOf(ReportWrite write, StudyResult result, const TicketSet& tickets,
+std::string reportOf(std::string_view format, StudyResult result, const TicketSet& tickets,
                      std::optional<CycleFacts> cycle = std::nullopt) {
     result.cycle = cycle;
     const StudyRecord record = studyRecord(std::move(result), tickets, {});
     std::string out;
-    EXPECT_EQ(write(record, out), std::nullopt);
+    EXPECT_EQ(reportWriter(format)->write(record, out), std::nullopt);
     return out;
 }
 
 std::string headlessJson(StudyResult result, const TicketSet& tickets,
                          std::optional<CycleFacts> cycle = std::nullopt) {
-    std::string json = reportOf(writeJsonReport, std::move(result), tickets, cycle);
+    std::string json = reportOf("json", std::move(result), tickets, cycle);
     if (!json.empty() && json.back() == '\n') json.pop_back();
     return json;
 }
@@ -140,7 +140,7 @@ TEST(HeadlessJson, KeepsTheRunsFieldsFirstAndAddsTheFiguresOnOneLine) {
 }
 
 TEST(HeadlessText, ShowsTheTableTheFitAndTheYears) {
-    const std::string text = reportOf(writeTextReport, runToASix(), ticket("5,12,33,7,41,2"),
+    const std::string text = reportOf("text", runToASix(), ticket("5,12,33,7,41,2"),
                                       CycleFacts{675880434, 1ull << 32, 76, 41714989});
     for (const char* line :
          {"tier              observed           expected      probability               1 in\n",
