@@ -33,8 +33,8 @@ std::span<const ReportWriter> reportWriters() {
     static constexpr ReportWriter writers[] = {
         {"text", "", "", nullptr, writeTextReport},
         {"charts", "", "", chartsWanted, writeChartsReport},
-        {"json", "--json", "Headless: print the result as one JSON line", nullptr, writeJsonReport},
-        {"csv", "--csv", "Headless: print the tiers as CSV", nullptr, writeCsvReport},
+        {"json", "--json", "Print the result as one JSON line", nullptr, writeJsonReport},
+        {"csv", "--csv", "Print the tiers as CSV", nullptr, writeCsvReport},
         {"plot", "", "", plotWanted, writePlotReport},
     };
     return writers;

@@ -39,7 +39,8 @@ OptionValue<std::int64_t> parseWhole(std::string_view text, std::int64_t least, 
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), whole);
     if (text.empty() || end != text.data() + text.size() || error != std::errc{}) {
         const OptionValue<double> real = parseReal(text);
-        if (!real.value) return {std::nullopt, real.error};
+        if (text.empty()) return {std::nullopt, "is empty: a whole number" + range};
+        if (!real.value) return {std::nullopt, real.error + ": a whole number" + range};
         const double value = *real.value;
         if (value != std::floor(value)) {
             return {std::nullopt, quoted(text) + " is not a whole number: a whole number" + range};

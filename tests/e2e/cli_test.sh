@@ -5,33 +5,61 @@ zelkpick=$1
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 help=$("$zelkpick" --help)
-for option in --picks --pace --live; do
-    grep -q -- "$option" <<<"$help" || fail "--help does not list $option"
+for want in --picks --pace --live "man zelkpick" "Examples:" "--game K/N+E/M" "--tickets FILE"; do
+    grep -qF -- "$want" <<<"$help" || fail "--help does not show $want"
 done
+! grep -q TEXT <<<"$help" || fail "--help names a value TEXT"
+wide=$(awk 'length($0) > 80' <<<"$help")
+[ -z "$wide" ] || fail "--help is wider than 80 columns: $wide"
 "$zelkpick" --version | grep -Eq '^zelkpick [0-9]+\.[0-9]+' || fail "--version"
 
-for picks in 1,2,3,4,5 1,2,3,4,5,47 1.5,2,3,4,5,6 a,b,c,d,e,f 1,2,3,4,5,6,7; do
+# Every refusal is one line on stderr, "zelkpick: " and the fix, and status 2. Each row: the
+# message (a glob) and the arguments, split at |.
+while IFS='|' read -r pattern arguments; do
+    [ -n "$pattern" ] || continue
+    read -ra words <<<"$arguments"
     status=0
-    message=$("$zelkpick" --picks "$picks" 2>&1 >/dev/null) || status=$?
-    [ "$status" -eq 2 ] || fail "--picks $picks: status $status, expected 2"
-    [ "$(printf '%s\n' "$message" | wc -l)" -eq 1 ] || fail "--picks $picks: not one line"
-done
-for arguments in "--engine bogus" "--draws 5" "--picks 1,2,3,4,5,6 --draws 0" "--no-such-option" \
-    "--picks 1,2,3,4,5,6 --pace 5" "--picks 1,2,3,4,5,6 --live"; do
-    status=0
-    # shellcheck disable=SC2086
-    "$zelkpick" $arguments >/dev/null 2>&1 || status=$?
-    [ "$status" -eq 2 ] || fail "$arguments: status $status, expected 2"
-done
-# A pace is a whole number of draws a second from 1 to 10^9; the message names what was given.
-for pace in 0 -5 abc 1.5 1000000001; do
-    status=0
-    message=$("$zelkpick" --pace "$pace" 2>&1 >/dev/null) || status=$?
-    [ "$status" -eq 2 ] || fail "--pace $pace: status $status, expected 2"
-    [[ "$message" == "--pace: "*"'$pace'"* ]] || fail "--pace $pace: $message"
-done
-message=$("$zelkpick" --picks 1,2,3,4,5,47 2>&1) || true
-[[ "$message" == *'"47"'* ]] || fail "the message does not name 47: $message"
+    message=$("$zelkpick" "${words[@]}" 2>&1 >/dev/null) || status=$?
+    [ "$status" -eq 2 ] || fail "$arguments: status $status, expected 2 ($message)"
+    [[ "$message" != *$'\n'* ]] || fail "$arguments: not one line: $message"
+    # shellcheck disable=SC2053
+    [[ "$message" == "zelkpick: "$pattern ]] || fail "$arguments: $message"
+done <<'ROWS'
+--pick is not an option; did you mean --picks?|--pick 1,2,3,4,5,6
+--draw is not an option; did you mean --draws?|--picks 1,2,3,4,5,6 --draw 10
+"picks" is not an option; did you mean --picks?|picks 1,2,3,4,5,6
+--frobnicate is not an option: zelkpick --help lists the options|--frobnicate
+"1 2 3 4 5 6" is not an option: to play these numbers, give --picks 1,2,3,4,5,6|1 2 3 4 5 6
+--picks takes a ticket's numbers joined by commas: --picks 1,2,3,4,5,6|--picks 1 2 3 4 5 6
+--seed is given twice ("1" and "2"): give it once|--seed 1 --seed 2
+--threads is given twice*|--picks 1,2,3,4,5,6 --threads 1 --threads 2
+--threads: "two" is not a number: a whole number from 1 to 1024 is needed|--picks 1,2,3,4,5,6 --threads two
+--threads: "0" is out of range: a whole number from 1 to 1024 is needed|--picks 1,2,3,4,5,6 --threads 0
+--threads: "1.5" is not a whole number*|--picks 1,2,3,4,5,6 --threads 1.5
+--pace: "0" is out of range: a whole number from 1 to 1000000000 is needed|--pace 0
+--pace: "-5" is out of range*|--pace -5
+--pace: "abc" is not a number*|--pace abc
+--pace: "1.5" is not a whole number*|--pace 1.5
+--pace: "1000000001" is out of range*|--pace 1000000001
+--pace: "2e9" is out of range*|--pace 2e9
+--pace needs a value: --pace N|--pace
+--picks needs a value: --picks TICKET|--picks
+--no-chart is a switch and takes no value, not "x": give --no-chart alone|--picks 1,2,3,4,5,6 --no-chart=x
+--engine: "bogus" is not an engine: fast or literal|--engine bogus
+--draws needs --picks, --tickets or --quick-picks|--draws 5
+--pace watches the interactive screen, and --picks runs headless*leave one of them out|--picks 1,2,3,4,5,6 --pace 5
+--live watches the interactive screen, and --tickets runs headless*|--tickets t.txt --live
+--draws: "0" is out of range*|--picks 1,2,3,4,5,6 --draws 0
+--picks: 6 numbers from 1 to 46 are needed, "1,2,3,4,5" has 5|--picks 1,2,3,4,5
+--picks: "47" is not a whole number from 1 to 46|--picks 1,2,3,4,5,47
+--picks: "1.5" is not a whole number from 1 to 46|--picks 1.5,2,3,4,5,6
+--picks: "a" is not a whole number from 1 to 46|--picks a,b,c,d,e,f
+--picks: 6 numbers from 1 to 46 are needed, "1,2,3,4,5,6,7" has 7|--picks 1,2,3,4,5,6,7
+ROWS
+
+# One number syntax for every count: digits or a real with an exponent that is a whole number.
+taken=$("$zelkpick" --seed 1 --picks 1,2,3,4,5,6 --draws 1.5e3 --threads 2e0 --json)
+[[ "$taken" == *'"runs":1500,'* ]] || fail "--draws 1.5e3 --threads 2e0: $taken"
 
 json=$("$zelkpick" --seed 0 --picks 5,12,33,7,41,2 --json)
 expected='{"picks":[5,12,33,7,41,2],"seed":0,"state":0,"runs":928352,"tally":[391555,135552,19409,1183,33,1],'

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+
+#include "simulation/program.h"
+#include "study/headless_options.h"
+#include "study/report_options.h"
+
+namespace zelkpick {
+
+// What the command line asks for: the interactive program, or a headless run with its options.
+struct CommandLine {
+    ProgramOptions program;
+    HeadlessArguments headless;
+    StudyOptions run;
+    ReportOptions report;
+    bool headlessRun = false;
+    // Set when the program ends here: 0 after --help or --version, 2 after a refusal, which
+    // has been written to stderr.
+    std::optional<int> exitStatus;
+};
+
+// Reads the options; every refusal is one line on stderr in the program's words. The draw
+// threads are `defaultThreads` unless --threads says otherwise.
+CommandLine readCommandLine(int argc, char** argv, unsigned defaultThreads);
+
+}  // namespace zelkpick
