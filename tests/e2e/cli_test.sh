@@ -47,6 +47,7 @@ done <<'ROWS'
 --no-chart is a switch and takes no value, not "x": give --no-chart alone|--picks 1,2,3,4,5,6 --no-chart=x
 --engine: "bogus" is not an engine: fast or literal|--engine bogus
 --draws needs --picks, --tickets or --quick-picks|--draws 5
+--json and --csv do not go together: give one of them|--picks 1,2,3,4,5,6 --json --csv
 --pace watches the interactive screen, and --picks runs headless*leave one of them out|--picks 1,2,3,4,5,6 --pace 5
 --live watches the interactive screen, and --tickets runs headless*|--tickets t.txt --live
 --draws: "0" is out of range*|--picks 1,2,3,4,5,6 --draws 0
