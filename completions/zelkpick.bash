@@ -21,7 +21,7 @@ _zelkpick() {
             mapfile -t COMPREPLY < <(compgen -W "program philox" -- "$current")
             return
             ;;
-        --tickets)
+        --tickets | --save-tickets)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- "$current")
             return
@@ -40,7 +40,8 @@ _zelkpick() {
     esac
 
     local options="--help --version --seed --engine --picks --tickets --quick-picks --game
-        --draws --threads --json --csv --generator --runs --plot --no-chart --cycle --price --prize
+        --draws --threads --json --csv --generator --runs --plot --no-chart --save-tickets
+        --no-lists --cycle --price --prize
         --draws-per-week --interest --pace --live"
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$current")
 }

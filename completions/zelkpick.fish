@@ -18,6 +18,8 @@ complete -c zelkpick -l generator -x -a 'program philox' -d 'Headless: the gener
 complete -c zelkpick -l runs -x -d 'Headless: N runs to the jackpot'
 complete -c zelkpick -l plot -r -F -d 'Headless: the charts into FILE.png or FILE.svg'
 complete -c zelkpick -l no-chart -d 'Headless: no charts in the text report'
+complete -c zelkpick -l save-tickets -r -F -d 'Headless: write the tickets to FILE'
+complete -c zelkpick -l no-lists -d 'Headless: no list of tickets and waits in --json'
 complete -c zelkpick -l cycle -d "Headless: walk the generator's draw cycle"
 complete -c zelkpick -l price -x -d 'Headless: the price of a ticket for a draw'
 complete -c zelkpick -l prize -x -d 'Headless: what a tier pays, TIER=AMOUNT'

@@ -12,6 +12,7 @@ std::optional<std::string> writeChartsReport(const StudyRecord& record, std::str
 std::optional<std::string> writeJsonReport(const StudyRecord& record, std::string& out);
 std::optional<std::string> writeCsvReport(const StudyRecord& record, std::string& out);
 std::optional<std::string> writePlotReport(const StudyRecord& record, std::string& out);
+std::optional<std::string> writeTicketsFile(const StudyRecord& record, std::string& out);
 
 namespace {
 
@@ -21,6 +22,10 @@ bool chartsWanted(const ReportOptions& options) {
 
 bool plotWanted(const ReportOptions& options) {
     return options.plot.has_value();
+}
+
+bool ticketsWanted(const ReportOptions& options) {
+    return options.saveTickets.has_value();
 }
 
 bool chosen(const ReportWriter& writer, const ReportOptions& options) {
@@ -36,6 +41,7 @@ std::span<const ReportWriter> reportWriters() {
         {"json", "--json", "Print the result as one JSON line", nullptr, writeJsonReport},
         {"csv", "--csv", "Print the tiers as CSV", nullptr, writeCsvReport},
         {"plot", "", "", plotWanted, writePlotReport},
+        {"tickets", "", "", ticketsWanted, writeTicketsFile},
     };
     return writers;
 }

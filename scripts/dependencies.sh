@@ -23,4 +23,4 @@ ZELKPICK_BUILD_PACKAGES=(g++ cmake make libcli11-dev libboost-dev libasound2-dev
     libcairo2-dev nlohmann-json3-dev)
 ZELKPICK_TEST_PACKAGES=(libgtest-dev libbenchmark-dev tmux clang clang-format libclang-rt-14-dev
     valgrind xvfb xterm xdotool imagemagick fonts-dejavu-core x11-utils strace librsvg2-bin
-    dpkg-dev man-db zsh fish slurm-wlm munge)
+    dpkg-dev man-db zsh fish slurm-wlm munge python3-jsonschema)

@@ -204,7 +204,12 @@ void addReport(CLI::App& app, CommandLine& line, Options& options) {
         options, group,
         {app.add_option("--plot", headless.plot, "Draw the charts into FILE, a .png or .svg")
              ->type_name("FILE"),
-         app.add_flag("--no-chart", headless.noChart, "Leave the charts out of the text report")});
+         app.add_flag("--no-chart", headless.noChart, "Leave the charts out of the text report"),
+         app.add_option("--save-tickets", headless.saveTickets,
+                        "Write the tickets, quick picks included, to FILE as --tickets reads them")
+             ->type_name("FILE"),
+         app.add_flag("--no-lists", headless.noLists,
+                      "Leave the lists of tickets and of waits out of --json")});
 }
 
 // Options that only a headless run takes, given without tickets: the first of them.

@@ -127,6 +127,16 @@ std::string readGeneratorParts(const HeadlessArguments& arguments, const Generat
     return {};
 }
 
+// A file the report writes: in a folder that is there.
+std::string readOutputFile(const std::string& path) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code error;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, error))
+        return "cannot write " + quotedInput(path) + ": the folder " +
+               escapedInput(folder.string()) + " is not there";
+    return {};
+}
+
 // --plot: a PNG or SVG file in a folder that is there.
 std::string readPlot(const std::string& path) {
     const auto endsWith = [&](std::string_view end) {
@@ -135,12 +145,7 @@ std::string readPlot(const std::string& path) {
     };
     if (!endsWith(".png") && !endsWith(".svg"))
         return quotedInput(path) + " is not a .png or .svg file name";
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    std::error_code error;
-    if (!folder.empty() && !std::filesystem::is_directory(folder, error))
-        return "cannot write " + quotedInput(path) + ": the folder " +
-               escapedInput(folder.string()) + " is not there";
-    return {};
+    return readOutputFile(path);
 }
 
 }  // namespace
@@ -186,6 +191,12 @@ HeadlessPlanParse planHeadless(const HeadlessArguments& arguments) {
         plan.report.plot = arguments.plot;
     }
     plan.report.charts = !arguments.noChart;
+    plan.report.lists = !arguments.noLists;
+    if (arguments.saveTickets) {
+        if (auto error = readOutputFile(*arguments.saveTickets); !error.empty())
+            return {std::nullopt, named("--save-tickets", error)};
+        plan.report.saveTickets = arguments.saveTickets;
+    }
     if (auto error = readMoney(arguments, plan.tickets.game, plan.report.money); !error.empty())
         return {std::nullopt, error};
     const MoneyOptions& money = plan.report.money;

@@ -26,7 +26,9 @@ struct HeadlessArguments {
     std::optional<std::string> generator;
     std::optional<std::string> runs;
     std::optional<std::string> plot;
+    std::optional<std::string> saveTickets;
     bool noChart = false;
+    bool noLists = false;
     bool cycle = false;
     bool literalEngine = false;  // --engine literal
     std::uint64_t freshSeed =

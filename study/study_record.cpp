@@ -8,6 +8,29 @@ namespace zelkpick {
 
 namespace {
 
+double yearsOfDraws(double draws, double drawsPerWeek) {
+    return draws / (52 * drawsPerWeek);
+}
+
+double expectedWon(const std::vector<double>& probability, const MoneyOptions& money) {
+    double cents = 0;
+    for (std::size_t t = 0; t < money.prizeCents.size(); ++t)
+        cents += probability[t] * static_cast<double>(money.prizeCents[t]);
+    return cents;
+}
+
+// The jackpot prize at which what a ticket wins by the odds equals its price, the other
+// prizes as given.
+std::optional<double> breakEvenJackpot(const std::vector<double>& probability,
+                                       const MoneyOptions& money, int jackpot) {
+    const auto top = static_cast<std::size_t>(jackpot);
+    if (!money.priceCents || !(probability[top] > 0)) return std::nullopt;
+    double others = expectedWon(probability, money);
+    if (top < money.prizeCents.size())
+        others -= probability[top] * static_cast<double>(money.prizeCents[top]);
+    return (static_cast<double>(*money.priceCents) - others) / probability[top];
+}
+
 void addOdds(StudyRecord& record) {
     const TicketSet& tickets = *record.tickets;
     const GameTally& tally = record.result.tally;
@@ -34,6 +57,10 @@ void addOdds(StudyRecord& record) {
             matchOdds({picks[0], picks[1], picks[2], picks[3], picks[4], picks[5]});
         record.six = SixFigures{meanDrawsToSix(odds), sixWithin(odds, tally.draws)};
     }
+    const double drawsPerWeek = static_cast<double>(record.options.money.drawsPerWeek);
+    record.years = yearsOfDraws(static_cast<double>(tally.draws), drawsPerWeek);
+    if (record.meanDrawsToJackpot)
+        record.meanYearsToJackpot = yearsOfDraws(*record.meanDrawsToJackpot, drawsPerWeek);
     if (result.generator->pastCycle) record.pastCycle = result.generator->pastCycle(tickets, tally);
 }
 
@@ -43,9 +70,7 @@ void addMoney(StudyRecord& record) {
     const MoneyOptions& money = record.options.money;
     record.money = moneyFigures(money, tickets.count, tally.draws, tally.tiers);
     const MoneyFigures& m = record.money;
-    double expectedCents = 0;
-    for (std::size_t t = 0; t < money.prizeCents.size(); ++t)
-        expectedCents += record.odds.probability[t] * static_cast<double>(money.prizeCents[t]);
+    const double expectedCents = expectedWon(record.odds.probability, money);
     record.expectedWonCents = expectedCents;
     const double checks = static_cast<double>(tally.draws * tickets.count);
     if (m.won && checks > 0) record.wonPerDraw = static_cast<double>(*m.won) / checks / 100;
@@ -53,6 +78,9 @@ void addMoney(StudyRecord& record) {
         if (m.won && m.spent && *m.spent > 0)
             record.returnPerSpent = static_cast<double>(*m.won) / static_cast<double>(*m.spent);
         record.expectedReturn = expectedCents / static_cast<double>(*money.priceCents);
+        record.expectedValueCents = expectedCents - static_cast<double>(*money.priceCents);
+        record.breakEvenJackpotCents =
+            breakEvenJackpot(record.odds.probability, money, jackpotTier(tickets.game));
     }
     if (!money.priceCents && money.prizeCents.empty()) return;
     record.moneyTrace.push_back({0, 0, 0});
@@ -77,9 +105,13 @@ void addWaits(StudyRecord& record) {
         if (record.options.runs)
             record.markedDraws = static_cast<std::uint64_t>(std::llround(record.waits->median));
         const auto& jackpot = record.odds.jackpot;
-        if (jackpot && *jackpot > 0)
+        if (jackpot && *jackpot > 0) {
             record.waitHistogram =
                 waitHistogram(result.waits, *jackpot, waitBinCount(result.waits.size()));
+            record.waitLaw = geometricWaitLaw(*jackpot);
+        }
+        record.meanWaitYears = yearsOfDraws(record.waits->mean,
+                                            static_cast<double>(record.options.money.drawsPerWeek));
     }
     if (result.cycle) record.cycleMeanWait = meanWait(*result.cycle);
 }
@@ -99,6 +131,25 @@ StudyRecord studyRecord(StudyResult result, const TicketSet& tickets,
     addMoney(record);
     addWaits(record);
     return record;
+}
+
+TicketFigures ticketFigures(const StudyRecord& record, std::int64_t index) {
+    const TicketSet& tickets = *record.tickets;
+    const MoneyOptions& money = record.options.money;
+    std::vector<double> probability = record.odds.probability;
+    // Tickets of distinct numbers all have the same odds; only a repeated number changes them.
+    if (tickets.repeats) {
+        TicketSet one{tickets.game, 1, {}, true};
+        one.numbers.assign(tickets.ticket(index), tickets.ticket(index) + tickets.width());
+        probability = gameOdds(one).probability;
+    }
+    TicketFigures figures;
+    figures.jackpot = probability[static_cast<std::size_t>(jackpotTier(tickets.game))];
+    figures.expectedWonCents = expectedWon(probability, money);
+    if (money.priceCents)
+        figures.expectedValueCents =
+            figures.expectedWonCents - static_cast<double>(*money.priceCents);
+    return figures;
 }
 
 }  // namespace zelkpick

@@ -28,6 +28,14 @@ struct SixFigures {
     double sixWithin = 0;  // the chance of a six within the draws made
 };
 
+// A ticket's own odds, for the breakdown of several tickets: the draws are tallied over all the
+// tickets together, so only the odds are each ticket's.
+struct TicketFigures {
+    double jackpot = 0;                        // its chance of the jackpot in a draw
+    double expectedWonCents = 0;               // what it wins in a draw, on average
+    std::optional<double> expectedValueCents;  // that less the price, with a price
+};
+
 // Every figure a report of a study shows, worked out once by the study; each writer only
 // formats them.
 struct StudyRecord {
@@ -46,16 +54,22 @@ struct StudyRecord {
     double jackpotWithin = 0;                  // the chance of one within the draws made
     std::optional<SixFigures> six;             // the program's game with one ticket
     std::optional<std::string> pastCycle;      // the note of draws past the generator's cycle
+    double years = 0;                          // the draws made, in years of play
+    std::optional<double> meanYearsToJackpot;
 
     MoneyFigures money;
-    double expectedWonCents = 0;           // a ticket, a draw, by the odds
-    std::optional<double> wonPerDraw;      // a ticket, a draw, in whole units
-    std::optional<double> returnPerSpent;  // won per unit spent
-    std::optional<double> expectedReturn;  // the same by the odds
-    std::vector<MoneyPoint> moneyTrace;    // from (0, 0, 0), while the sums fit 64 bits
+    double expectedWonCents = 0;               // a ticket, a draw, by the odds
+    std::optional<double> wonPerDraw;          // a ticket, a draw, in whole units
+    std::optional<double> returnPerSpent;      // won per unit spent
+    std::optional<double> expectedReturn;      // the same by the odds
+    std::optional<double> expectedValueCents;  // a ticket, a draw: won by the odds less the price
+    std::optional<double> breakEvenJackpotCents;  // the jackpot prize that makes it nil
+    std::vector<MoneyPoint> moneyTrace;           // from (0, 0, 0), while the sums fit 64 bits
 
     std::optional<WaitSummary> waits;  // with --runs and a finished run
     std::optional<WaitHistogram> waitHistogram;
+    std::optional<WaitLaw> waitLaw;  // with --runs, when the jackpot chance is known
+    std::optional<double> meanWaitYears;
     std::uint64_t markedDraws = 0;        // the draws the jackpot charts mark: the study's, or the
                                           // median wait of its runs
     std::optional<double> cycleMeanWait;  // draws between sixes around the cycle
@@ -63,5 +77,9 @@ struct StudyRecord {
 
 // The record of a study's result for its tickets and report options.
 StudyRecord studyRecord(StudyResult result, const TicketSet& tickets, const ReportOptions& options);
+
+// The odds of the ticket at this index, worked out when asked: a million quick picks are not
+// kept twice.
+TicketFigures ticketFigures(const StudyRecord& record, std::int64_t index);
 
 }  // namespace zelkpick

@@ -45,6 +45,13 @@ WaitSummary summarizeWaits(std::span<const std::uint64_t> waits) {
     return summary;
 }
 
+WaitLaw geometricWaitLaw(double p) {
+    const auto quantile = [p](double q) {
+        return p >= 1 ? 1.0 : std::max(1.0, std::ceil(std::log1p(-q) / std::log1p(-p)));
+    };
+    return {1 / p, quantile(0.25), quantile(0.5), quantile(0.75)};
+}
+
 int waitBinCount(std::uint64_t runs) {
     const auto root = static_cast<int>(std::sqrt(static_cast<double>(runs)));
     return std::clamp(root, 5, 20);

@@ -23,6 +23,17 @@ struct WaitSummary {
 
 WaitSummary summarizeWaits(std::span<const std::uint64_t> waits);
 
+// The same figures of the geometric waits the odds give for a jackpot chance p in (0, 1]: the
+// mean 1 / p, and each quartile the least wait w with 1 - (1 - p)^w at or past its share.
+struct WaitLaw {
+    double mean = 0;
+    double lowerQuartile = 0;
+    double median = 0;
+    double upperQuartile = 0;
+};
+
+WaitLaw geometricWaitLaw(double p);
+
 // Waits from `from` to `to`, both included; the last bin has no upper end (its `to` is the
 // longest wait seen, or `from` when none falls there).
 struct WaitBin {

@@ -45,6 +45,26 @@ std::vector<std::uint64_t> geometricWaits(double p, int n) {
     return waits;
 }
 
+TEST(WaitStatisticsTest, LawOfTheWaits) {
+    struct Case {
+        double p;
+        WaitLaw law;
+    };
+    const Case cases[] = {
+        {1.0, {1, 1, 1, 1}},
+        {0.5, {2, 1, 1, 2}},    // 1 - 0.5 is the median share exactly: one draw
+        {0.1, {10, 3, 7, 14}},  // 1 - 0.9^2 = 0.19 falls short of a quarter, 0.9^3 passes
+        {1 / 9366819.0, {9366819, 2694666, 6492584, 12985168}},
+    };
+    for (const Case& c : cases) {
+        const WaitLaw law = geometricWaitLaw(c.p);
+        EXPECT_DOUBLE_EQ(law.mean, c.law.mean) << c.p;
+        EXPECT_EQ(law.lowerQuartile, c.law.lowerQuartile) << c.p;
+        EXPECT_EQ(law.median, c.law.median) << c.p;
+        EXPECT_EQ(law.upperQuartile, c.law.upperQuartile) << c.p;
+    }
+}
+
 TEST(WaitStatisticsTest, HistogramAgainstTheGeometricDistribution) {
     const double p = 1.0 / 9366819;  // one ticket of 6/46
     const std::vector<std::uint64_t> waits = geometricWaits(p, 400);

@@ -22,6 +22,7 @@ refused=(
     "--picks $picks --runs 5 --draws 10|--runs: each run goes to a jackpot"
     "--picks $picks --plot /nonexistent/dir/x.png|--plot: cannot write"
     "--picks $picks --plot chart.gif|--plot: \"chart.gif\" is not a .png or .svg"
+    "--picks $picks --save-tickets /nonexistent/dir/t.txt|--save-tickets: cannot write"
     "--picks $picks --generator philox --seed -1|--seed: \"-1\" is not a philox seed"
     "--picks $picks --generator philox --seed 1.5|--seed: \"1.5\" is not a philox seed"
     "--picks $picks --generator philox --seed 18446744073709551616|--seed: \"18446744073709551616\""
