@@ -5,8 +5,12 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <ios>
 #include <iostream>
+#include <system_error>
+#include <utility>
 
 #include "game/input_text.h"
 
@@ -23,6 +27,23 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
+// Numbers with blanks between them ("1 2 3"), joined by commas ("1,2,3"); "" for anything else.
+std::string commasForBlanks(std::string_view field) {
+    if (field.find_first_not_of("0123456789 \t") != std::string_view::npos) return {};
+    std::string joined;
+    bool blank = false;
+    for (const char c : field) {
+        if (c == ' ' || c == '\t') {
+            blank = true;
+            continue;
+        }
+        if (blank && !joined.empty()) joined += ',';
+        blank = false;
+        joined += c;
+    }
+    return joined.find(',') == std::string::npos ? std::string() : joined;
+}
+
 // Reads the comma-separated numbers of one pool into `out`; returns what is wrong, or "".
 std::string readNumbers(std::string_view text, int pool, std::vector<std::uint8_t>& out) {
     std::size_t start = 0;
@@ -33,7 +54,11 @@ std::string readNumbers(std::string_view text, int pool, std::vector<std::uint8_
         const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
         if (field.empty() || error != std::errc{} || end != field.data() + field.size() ||
             value < 1 || value > pool) {
-            return quotedInput(field) + " is not a whole number from 1 to " + std::to_string(pool);
+            const std::string wrong =
+                quotedInput(field) + " is not a whole number from 1 to " + std::to_string(pool);
+            const std::string commas = commasForBlanks(field);
+            if (!commas.empty()) return wrong + "; put commas between the numbers: " + commas;
+            return wrong;
         }
         out.push_back(static_cast<std::uint8_t>(value));
         if (comma == std::string_view::npos) return {};
@@ -54,6 +79,30 @@ std::string countError(int wanted, const char* what, int pool, std::string_view 
                        std::size_t given) {
     return std::to_string(wanted) + what + std::to_string(pool) + " are needed, " +
            quotedInput(text) + " has " + std::to_string(given);
+}
+
+// Games with extra numbers that people play, to name in a hint.
+constexpr Game gamesWithExtras[] = {{5, 50, 2, 12}, {5, 69, 1, 26}};
+
+// A ticket with extras where the game has none: what to give --game. The numbers are known to
+// be in the ticket's text only as counts and largest values.
+std::string extrasGameHint(int mainCount, int mainLargest, int extraCount, int extraLargest) {
+    for (const Game& game : gamesWithExtras) {
+        if (game.mainCount == mainCount && game.extraCount == extraCount &&
+            mainLargest <= game.mainPool && extraLargest <= game.extraPool)
+            return "give its game, e.g. --game " + gameText(game);
+    }
+    return "give its game, --game " + std::to_string(mainCount) + "/N+" +
+           std::to_string(extraCount) + "/M with N and M the largest numbers of the two pools";
+}
+
+// Counts the comma-separated fields of `text`, and the largest whole number among them.
+std::pair<int, int> fieldsAndLargest(std::string_view text) {
+    std::vector<std::uint8_t> numbers;
+    readNumbers(text, largestPool, numbers);
+    const int fields = static_cast<int>(std::count(text.begin(), text.end(), ',')) + 1;
+    const int largest = numbers.empty() ? 0 : *std::max_element(numbers.begin(), numbers.end());
+    return {fields, largest};
 }
 
 std::uint64_t splitMix(std::uint64_t& state) {
@@ -84,15 +133,18 @@ std::string addTicket(TicketSet& tickets, std::string_view text) {
         return "more than " + std::to_string(mostTickets) + " tickets";
     const std::size_t plus = text.find('+');
     const std::string_view mainText = text.substr(0, plus);
+    if (plus != std::string_view::npos && game.extraCount == 0) {
+        const auto [mainCount, mainLargest] = fieldsAndLargest(mainText);
+        const auto [extraCount, extraLargest] = fieldsAndLargest(text.substr(plus + 1));
+        return "the game " + gameText(game) + " has no extra numbers, " + quotedInput(text) +
+               " has some after +: " +
+               extrasGameHint(mainCount, mainLargest, extraCount, extraLargest);
+    }
     std::vector<std::uint8_t> numbers;
     if (auto error = readNumbers(mainText, game.mainPool, numbers); !error.empty()) return error;
     if (numbers.size() != static_cast<std::size_t>(game.mainCount)) {
         return countError(game.mainCount, " numbers from 1 to ", game.mainPool, mainText,
                           numbers.size());
-    }
-    if (plus != std::string_view::npos && game.extraCount == 0) {
-        return "the game " + gameText(game) + " has no extra numbers, " + quotedInput(text) +
-               " has some after +";
     }
     if (game.extraCount > 0) {
         if (plus == std::string_view::npos) {
@@ -127,9 +179,17 @@ std::string addTicket(TicketSet& tickets, std::string_view text) {
 
 std::string addTicketsFile(TicketSet& tickets, const std::string& path) {
     if (path == "-") return addTicketsStream(tickets, std::cin, "standard input");
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored))
+        return quotedInput(path) + " is a folder: give a file of tickets, one a line";
     std::ifstream file(path);
     if (!file) return "cannot read " + quotedInput(path) + ": " + std::strerror(errno);
-    return addTicketsStream(tickets, file, escapedInput(path));
+    try {
+        return addTicketsStream(tickets, file, escapedInput(path));
+    } catch (const std::ios_base::failure&) {
+        // The file's buffer throws on a read error whatever the stream's exception mask.
+        return "cannot read " + quotedInput(path) + ": " + std::strerror(errno);
+    }
 }
 
 std::string addTicketsStream(TicketSet& tickets, std::istream& in, const std::string& name) {
@@ -150,6 +210,8 @@ std::string addTicketsStream(TicketSet& tickets, std::istream& in, const std::st
             byte = bytes.sbumpc();
         }
         std::string_view text = line;
+        // Editors on some systems begin a UTF-8 file with a byte-order mark.
+        if (number == 1 && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
         text = trimmed(text.substr(0, text.find('#')));
         if (text.empty()) continue;
         if (auto error = addTicket(tickets, text); !error.empty())

@@ -4,6 +4,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -285,14 +286,6 @@ void drawCharts(cairo_t* cr, const PlotData& data, const PlotSize& asked) {
         panels[i]({(i % 2) * w, top + static_cast<double>(i / 2) * h, w, h});
 }
 
-bool endsWith(std::string name, const char* ending) {
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const std::string tail = ending;
-    return name.size() > tail.size() &&
-           name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // The temporary file beside `path`: the same directory, so that the rename never copies.
 std::filesystem::path partialPath(const std::filesystem::path& path) {
     std::random_device random;
@@ -326,11 +319,24 @@ std::optional<std::string> render(const std::string& path, bool svg, const PlotD
 
 }  // namespace
 
+std::optional<PlotFormat> plotFormat(std::string_view path) {
+    const auto endsWith = [path](std::string_view ending) {
+        if (path.size() <= ending.size()) return false;
+        const std::string_view tail = path.substr(path.size() - ending.size());
+        return std::equal(tail.begin(), tail.end(), ending.begin(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == b;
+        });
+    };
+    if (endsWith(".png")) return PlotFormat::png;
+    if (endsWith(".svg")) return PlotFormat::svg;
+    return std::nullopt;
+}
+
 std::optional<std::string> writePlot(const std::string& path, const PlotData& data,
                                      const PlotSize& size) {
-    const bool svg = endsWith(path, ".svg");
-    if (!svg && !endsWith(path, ".png"))
-        return "--plot: " + path + ": the file's name must end in .png or .svg";
+    const std::optional<PlotFormat> format = plotFormat(path);
+    if (!format) return "--plot: " + path + ": the file's name must end in .png or .svg";
+    const bool svg = format == PlotFormat::svg;
     const std::filesystem::path target(path);
     const std::filesystem::path partial = partialPath(target);
     if (const auto failure = render(partial.string(), svg, data, size)) {

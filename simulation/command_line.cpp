@@ -258,7 +258,16 @@ CommandLine readCommandLine(int argc, char** argv, unsigned defaultThreads) {
     line.headless.literalEngine = line.program.engine == DrawEngine::literal;
     line.headlessRun =
         options.picks->count() + options.tickets->count() + options.quickPicks->count() > 0;
-    if (line.headlessRun) return line;
+    if (line.headlessRun) {
+        // Not a refusal: the run is still worth making, but the option the user gave does
+        // nothing.
+        if (app.count("--interest") > 0 && app.count("--price") == 0) {
+            std::fprintf(stderr,
+                         "zelkpick: --interest is left out: the savings grow what the tickets "
+                         "cost, so give --price too\n");
+        }
+        return line;
+    }
     if (const CLI::Option* option = headlessWithoutTickets(options)) {
         line.exitStatus = refuse(option->get_name() + " needs --picks, --tickets or --quick-picks");
         return line;

@@ -8,6 +8,7 @@
 #include "console/clock_random.h"
 #include "game/input_text.h"
 #include "report/report_format.h"
+#include "report/report_plot.h"
 
 namespace zelkpick {
 
@@ -139,12 +140,7 @@ std::string readOutputFile(const std::string& path) {
 
 // --plot: a PNG or SVG file in a folder that is there.
 std::string readPlot(const std::string& path) {
-    const auto endsWith = [&](std::string_view end) {
-        return path.size() > end.size() &&
-               path.compare(path.size() - end.size(), end.size(), end) == 0;
-    };
-    if (!endsWith(".png") && !endsWith(".svg"))
-        return quotedInput(path) + " is not a .png or .svg file name";
+    if (!plotFormat(path)) return quotedInput(path) + " is not a .png or .svg file name";
     return readOutputFile(path);
 }
 

@@ -13,6 +13,10 @@ wide=$(awk 'length($0) > 80' <<<"$help")
 [ -z "$wide" ] || fail "--help is wider than 80 columns: $wide"
 "$zelkpick" --version | grep -Eq '^zelkpick [0-9]+\.[0-9]+' || fail "--version"
 
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+printf '1 2 3 4 5 6\n' >"$tmp/blanks.txt"
+
 # Every refusal is one line on stderr, "zelkpick: " and the fix, and status 2. Each row: the
 # message (a glob) and the arguments, split at |.
 while IFS='|' read -r pattern arguments; do
@@ -24,7 +28,7 @@ while IFS='|' read -r pattern arguments; do
     [[ "$message" != *$'\n'* ]] || fail "$arguments: not one line: $message"
     # shellcheck disable=SC2053
     [[ "$message" == "zelkpick: "$pattern ]] || fail "$arguments: $message"
-done <<'ROWS'
+done <<ROWS
 --pick is not an option; did you mean --picks?|--pick 1,2,3,4,5,6
 --draw is not an option; did you mean --draws?|--picks 1,2,3,4,5,6 --draw 10
 "picks" is not an option; did you mean --picks?|picks 1,2,3,4,5,6
@@ -56,7 +60,25 @@ done <<'ROWS'
 --picks: "1.5" is not a whole number from 1 to 46|--picks 1.5,2,3,4,5,6
 --picks: "a" is not a whole number from 1 to 46|--picks a,b,c,d,e,f
 --picks: 6 numbers from 1 to 46 are needed, "1,2,3,4,5,6,7" has 7|--picks 1,2,3,4,5,6,7
+--picks: the game 6/46 has no extra numbers, "3,11,19,27,35+7,9" has some after +: give its game, e.g. --game 5/50+2/12|--picks 3,11,19,27,35+7,9
+--picks: the game 6/46 has no extra numbers*give its game, --game 4/N+3/M with N and M*|--picks 1,2,3,4+7,8,9
+--tickets: "$tmp" is a folder: give a file of tickets, one a line|--tickets $tmp
+--tickets: $tmp/blanks.txt line 1: "1 2 3 4 5 6" is not a whole number from 1 to 46; put commas between the numbers: 1,2,3,4,5,6|--tickets $tmp/blanks.txt
+--plot: "$tmp/x.gif" is not a .png or .svg file name|--picks 1,2,3,4,5,6 --plot $tmp/x.gif
 ROWS
+
+# Taken with a word on stderr or none: a byte-order mark at a tickets file's start, a picture's
+# name in capitals, --interest without --price (which leaves it out).
+printf '\xef\xbb\xbf1,2,3,4,5,6\n' >"$tmp/marked.txt"
+"$zelkpick" --seed 1 --tickets "$tmp/marked.txt" --draws 10 --json >/dev/null ||
+    fail "a byte-order mark is refused"
+"$zelkpick" --seed 1 --picks 1,2,3,4,5,6 --draws 10 --plot "$tmp/OUT.PNG" >/dev/null ||
+    fail "--plot OUT.PNG is refused"
+[ "$(head -c 4 "$tmp/OUT.PNG" | od -An -c | tr -d ' ')" = '211PNG' ] || fail "OUT.PNG is no PNG"
+message=$("$zelkpick" --seed 1 --picks 1,2,3,4,5,6 --draws 10 --interest 3 2>&1 >/dev/null) ||
+    fail "--interest without --price is refused"
+[ "$message" = "zelkpick: --interest is left out: the savings grow what the tickets cost, so give --price too" ] ||
+    fail "--interest without --price: '$message'"
 
 # One number syntax for every count: digits or a real with an exponent that is a whole number.
 taken=$("$zelkpick" --seed 1 --picks 1,2,3,4,5,6 --draws 1.5e3 --threads 2e0 --json)

@@ -64,7 +64,7 @@ status=0
 status=0
 "$zelkpick" --tickets - --seed 0 --draws 1000 --json <"$work/good.txt" >"$work/out" 2>&1 ||
     status=$?
-[ "$status" -eq 2 ] && grep -q -- "--tickets: standard input line 2: 6 numbers" "$work/out" ||
+[ "$status" -eq 2 ] && grep -q -- "--tickets: standard input line 2: the game 6/46 has no extra numbers" "$work/out" ||
     fail "--tickets - of a 5/50+2/12 file: status $status, $(cat "$work/out")"
 printf '5,12,33,7,41,2\n' | "$zelkpick" --tickets - --seed 0 --draws 1000 --json >"$work/out" ||
     fail "--tickets - from a pipe"
