@@ -12,6 +12,7 @@
 #include "engines/game/game_literal_loop.h"
 #include "engines/program/draw_cycle.h"
 #include "engines/program/draw_engine.h"
+#include "engines/stop_flag.h"
 #include "game/tickets.h"
 
 namespace zelkpick {
@@ -29,10 +30,8 @@ struct DrawRequest {
 // draws, and the figures of all the draws so far after each chunk (the draws, and the tiers of
 // every ticket), for the progress line and the trace.
 struct DrawWatch {
-    const std::atomic<bool>* stop = nullptr;
+    StopFlag stop;
     std::function<void(std::int64_t draws, const std::vector<std::int64_t>& tiers)> chunkDone;
-
-    bool stopAsked() const { return stop != nullptr && stop->load(std::memory_order_relaxed); }
 };
 
 // A run whose jackpot left the generator as an earlier one's did: from the next run on the
@@ -71,7 +70,7 @@ struct CycleWalk {
     // Stopped by the flag, or on tickets it does not fit, it gives nothing; `walked` counts the
     // draws walked so far, for a progress line.
     std::optional<CycleFacts> (*walk)(const TicketSet& tickets, std::uint64_t seed,
-                                      unsigned threads, const std::atomic<bool>* stop,
+                                      unsigned threads, StopFlag stop,
                                       std::atomic<std::uint64_t>& walked) = nullptr;
     std::int64_t length = 0;  // draws around it, about, for the progress line
 };

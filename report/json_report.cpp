@@ -84,7 +84,7 @@ std::string jsonCycle(const StudyRecord& record) {
         .text();
 }
 
-// The fields of the program's game with one ticket, as the headless run has always given them.
+// The fields of the program's game with one ticket, as a study has always given them.
 void addSixFields(JsonObject& out, const StudyRecord& record, const SixFigures& six) {
     const TicketSet& tickets = *record.tickets;
     const StudyResult& result = record.result;

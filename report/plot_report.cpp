@@ -17,7 +17,7 @@ PlotData plotDataOf(const StudyRecord& record) {
             " in " + groupedNumber(static_cast<std::int64_t>(result.waits.size())) + " runs";
     data.tiers = tierBars(record);
     data.jackpotChance = record.odds.jackpot.value_or(0);
-    data.runDraws = record.markedDraws;
+    data.markedDraws = record.markedDraws;
     data.drawsPerYear = 52 * record.options.money.drawsPerWeek;
     data.waits = record.waitHistogram;
     data.money = record.moneyTrace;

@@ -19,7 +19,7 @@ constexpr std::array<std::string_view, 9> eighths = {
     "", "\u258f", "\u258e", "\u258d", "\u258c", "\u258b", "\u258a", "\u2589", "\u2588",
 };
 constexpr std::string_view expectedMark = "\u2502";  // │
-constexpr std::string_view runMark = "\u25c0";       // ◀
+constexpr std::string_view drawsMark = "\u25c0";     // ◀
 
 std::string coloured(const std::string& text, std::string_view colour, const ChartStyle& style) {
     if (!style.colour || text.empty()) return text;
@@ -132,7 +132,7 @@ std::string tierChart(std::span<const TierBar> tiers, const ChartStyle& style) {
     return out;
 }
 
-std::string jackpotChanceChart(double p, std::uint64_t runDraws, std::int64_t drawsPerYear,
+std::string jackpotChanceChart(double p, std::uint64_t markedDraws, std::int64_t drawsPerYear,
                                const ChartStyle& style) {
     constexpr int drawsColumns = 16;
     constexpr int yearsColumns = 12;
@@ -143,26 +143,26 @@ std::string jackpotChanceChart(double p, std::uint64_t runDraws, std::int64_t dr
     const double mean = 1 / p;
     constexpr std::array<double, 7> ofMean = {0.1, 0.25, 0.5, 1, 2, 3, 5};
 
-    // The rows in order of their draws, this run's among them.
+    // The rows in order of their draws, the marked draws among them.
     struct Row {
         double draws;
-        bool run;
+        bool marked;
     };
     std::array<Row, ofMean.size() + 1> rows{};
     std::size_t count = 0;
     bool placed = false;
     for (const double share : ofMean) {
         const double draws = std::max(1.0, std::round(share * mean));
-        if (!placed && static_cast<double>(runDraws) <= draws) {
-            rows[count++] = {static_cast<double>(runDraws), true};
+        if (!placed && static_cast<double>(markedDraws) <= draws) {
+            rows[count++] = {static_cast<double>(markedDraws), true};
             placed = true;
         }
         rows[count++] = {draws, false};
     }
-    if (!placed) rows[count++] = {static_cast<double>(runDraws), true};
+    if (!placed) rows[count++] = {static_cast<double>(markedDraws), true};
 
     std::string out = "chance of a jackpot within N draws (" +
-                      coloured(std::string(runMark), chartMarkColour, style) + " this run)\n";
+                      coloured(std::string(drawsMark), chartMarkColour, style) + " this run)\n";
     for (std::size_t r = 0; r < count; ++r) {
         const Row& row = rows[r];
         const double chance = waitAtMost(p, row.draws);
@@ -175,7 +175,8 @@ std::string jackpotChanceChart(double p, std::uint64_t runDraws, std::int64_t dr
                           " yr",
                       yearsColumns - 1, true) +
                " " + barWithMark(chance * field, -1, field, style) + " " + percent +
-               (row.run ? " " + coloured(std::string(runMark), chartMarkColour, style) : "") + "\n";
+               (row.marked ? " " + coloured(std::string(drawsMark), chartMarkColour, style) : "") +
+               "\n";
     }
     return out;
 }

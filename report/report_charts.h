@@ -26,8 +26,9 @@ struct TierBar {
 std::string tierChart(std::span<const TierBar> tiers, const ChartStyle& style);
 
 // The chance of at least one jackpot within N draws, for N from a tenth to five times the mean
-// wait and this run's draws, in draws and in years of play; this run's row is marked.
-std::string jackpotChanceChart(double p, std::uint64_t runDraws, std::int64_t drawsPerYear,
+// wait and the marked draws (the study's, or the median wait of its runs), in draws and in years
+// of play; their row is marked.
+std::string jackpotChanceChart(double p, std::uint64_t markedDraws, std::int64_t drawsPerYear,
                                const ChartStyle& style);
 
 // The histogram of waits, observed bars against expected marks, on a linear scale.

@@ -26,7 +26,7 @@ constexpr Rgb ink{0.1, 0.1, 0.1};
 constexpr Rgb grid{0.85, 0.85, 0.85};
 constexpr Rgb observedFill{0.18, 0.55, 0.34};
 constexpr Rgb expectedLine{0.85, 0.55, 0.05};
-constexpr Rgb runMark{0.80, 0.10, 0.10};
+constexpr Rgb drawsMark{0.80, 0.10, 0.10};
 constexpr Rgb spentLine{0.80, 0.10, 0.10};
 constexpr Rgb wonLine{0.18, 0.55, 0.34};
 
@@ -147,7 +147,7 @@ void chancePanel(cairo_t* cr, const Box& panel, const PlotData& data) {
                                 "N: draws (years of play below)", "chance (%)");
     const double p = data.jackpotChance;
     const double mean = p > 0 ? 1 / p : 1;
-    const double right = std::max(5 * mean, 1.1 * static_cast<double>(data.runDraws));
+    const double right = std::max(5 * mean, 1.1 * static_cast<double>(data.markedDraws));
     const auto toX = [&](double draws) { return area.x + draws / right * area.w; };
     const auto toY = [&](double chance) { return area.y + area.h - chance * area.h; };
     yTicks(cr, area, {0, 0.25, 0.5, 0.75, 1}, toY,
@@ -169,16 +169,16 @@ void chancePanel(cairo_t* cr, const Box& panel, const PlotData& data) {
         i == 0 ? cairo_move_to(cr, toX(draws), y) : cairo_line_to(cr, toX(draws), y);
     }
     cairo_stroke(cr);
-    const double runX = toX(static_cast<double>(data.runDraws));
-    const double runY = toY(waitAtMost(p, static_cast<double>(data.runDraws)));
-    colour(cr, runMark);
-    cairo_arc(cr, runX, runY, 7, 0, 2 * std::numbers::pi);
+    const double markX = toX(static_cast<double>(data.markedDraws));
+    const double markY = toY(waitAtMost(p, static_cast<double>(data.markedDraws)));
+    colour(cr, drawsMark);
+    cairo_arc(cr, markX, markY, 7, 0, 2 * std::numbers::pi);
     cairo_fill(cr);
     char label[96];
     std::snprintf(label, sizeof label, "this run: %s draws, %.1f %%",
-                  groupedNumber(static_cast<std::int64_t>(data.runDraws)).c_str(),
-                  100 * waitAtMost(p, static_cast<double>(data.runDraws)));
-    text(cr, std::min(runX + 12, area.x + area.w - 250), runY + (runY > area.y + 40 ? -10 : 24),
+                  groupedNumber(static_cast<std::int64_t>(data.markedDraws)).c_str(),
+                  100 * waitAtMost(p, static_cast<double>(data.markedDraws)));
+    text(cr, std::min(markX + 12, area.x + area.w - 250), markY + (markY > area.y + 40 ? -10 : 24),
          label, 12, Align::left, true);
 }
 

@@ -12,13 +12,13 @@
 
 namespace zelkpick {
 
-// What the picture shows: the tiers, the chance of a jackpot with this run marked, and when
-// given the waits of many runs and the money over the run.
+// What the picture shows: the tiers, the chance of a jackpot with the study's draws marked, and
+// when given the waits of many runs and the money over the study.
 struct PlotData {
     std::string title;  // the game, the tickets and the seed, say
     std::vector<TierBar> tiers;
     double jackpotChance = 0;  // per draw
-    std::uint64_t runDraws = 0;
+    std::uint64_t markedDraws = 0;
     std::int64_t drawsPerYear = 104;
     std::optional<WaitHistogram> waits;
     std::vector<MoneyPoint> money;

@@ -35,7 +35,7 @@ const ReportWriter* reportWriter(std::string_view name);
 // The tiers as the charts and the picture show them, highest first.
 std::vector<TierBar> tierBars(const StudyRecord& record);
 
-// What a study ends with: the chosen writers' report on `out` and status 0; after a run that
+// What a study ends with: the chosen writers' report on `out` and status 0; after draws that
 // filled runCount before a six, as the interactive program, error 6's report on `err` and
 // status 6. A writer that cannot write its file says so on `err`, with status 2.
 int writeStudyReport(const StudyRecord& record, std::ostream& out, std::ostream& err);

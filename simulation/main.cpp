@@ -65,16 +65,16 @@ int writeReport(const std::string& report) {
     return 0;
 }
 
-int runHeadlessCommand(const HeadlessArguments& arguments, const StudyOptions& options,
-                       const ReportOptions& report) {
+int studyCommand(const HeadlessArguments& arguments, const StudyOptions& options,
+                 const ReportOptions& report) {
     HeadlessPlanParse parsed = planHeadless(arguments);
     if (!parsed.plan) {
         std::fprintf(stderr, "zelkpick: %s\n", parsed.error.c_str());
         return 2;
     }
     HeadlessPlan& plan = *parsed.plan;
-    plan.run.threads = options.threads;
-    plan.run.engine = options.engine;
+    plan.study.threads = options.threads;
+    plan.study.engine = options.engine;
     plan.report.format = report.format;
     plan.report.charts = plan.report.charts && stdoutIsTerminal();
     const char* noColour = std::getenv("NO_COLOR");
@@ -83,12 +83,12 @@ int runHeadlessCommand(const HeadlessArguments& arguments, const StudyOptions& o
     // Ctrl+C and SIGTERM end the draws early, and the report of the draws made follows.
     const HeadlessStopSignals signals;
     StudyWatch watch;
-    watch.stop = &signals.stopRequested();
+    watch.stop.flag = &signals.stopRequested();
     if (stderrIsTerminal()) {
         watch.progress = &std::cerr;
         watch.progressColumns = stderrColumns();
     }
-    StudyResult result = makeStudy(plan.tickets, plan.run, watch);
+    StudyResult result = makeStudy(plan.tickets, plan.study, watch);
     const StopSignal caught = signals.caught();
     const bool stopped = result.stopped;
     if (stopped) {
@@ -111,5 +111,5 @@ int main(int argc, char** argv) {
     if (line.exitStatus) return *line.exitStatus;
     if (!line.headlessRun) return runInteractive(line.program);
     line.headless.freshSeed = freshSeed();
-    return runHeadlessCommand(line.headless, line.run, line.report);
+    return studyCommand(line.headless, line.run, line.report);
 }

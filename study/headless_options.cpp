@@ -86,14 +86,14 @@ std::string readGenerator(const HeadlessArguments& arguments, HeadlessPlan& plan
     const GeneratorEntry* generator = generatorNamed(name);
     if (generator == nullptr)
         return named("--generator", quotedInput(name) + " is not a generator: " + generatorNames());
-    plan.run.generator = generator;
+    plan.study.generator = generator;
     if (arguments.seed) {
         const SeedParse seed = generator->parseSeed(*arguments.seed);
         if (!seed.seed) return named("--seed", seed.error);
-        plan.run.seed = *seed.seed;
+        plan.study.seed = *seed.seed;
         return {};
     }
-    plan.run.seed = generator->unseeded({secondsSinceMidnight(), arguments.freshSeed});
+    plan.study.seed = generator->unseeded({secondsSinceMidnight(), arguments.freshSeed});
     plan.report.seedChosen = generator->seedShownWhenChosen;
     return {};
 }
@@ -156,21 +156,21 @@ OptionValue<double> parseSeedOption(const std::optional<std::string>& text) {
 HeadlessPlanParse planHeadless(const HeadlessArguments& arguments) {
     HeadlessPlan plan;
     if (auto error = readGenerator(arguments, plan); !error.empty()) return {std::nullopt, error};
-    if (arguments.literalEngine && !plan.run.generator->literalEngine)
-        return {std::nullopt, readGeneratorParts(arguments, *plan.run.generator, plan.tickets)};
+    if (arguments.literalEngine && !plan.study.generator->literalEngine)
+        return {std::nullopt, readGeneratorParts(arguments, *plan.study.generator, plan.tickets)};
     if (arguments.game) {
         const GameParse game = parseGame(*arguments.game);
         if (!game.game) return {std::nullopt, named("--game", game.error)};
         plan.tickets.game = *game.game;
     }
-    if (auto error = readTickets(arguments, plan.run.seed, plan.tickets); !error.empty()) {
+    if (auto error = readTickets(arguments, plan.study.seed, plan.tickets); !error.empty()) {
         return {std::nullopt, error};
     }
     if (arguments.draws) {
         const auto draws =
             parseWhole(*arguments.draws, 1, std::numeric_limits<std::int64_t>::max());
         if (!draws.value) return {std::nullopt, named("--draws", draws.error)};
-        plan.run.draws = draws.value;
+        plan.study.draws = draws.value;
     }
     if (arguments.runs) {
         if (arguments.draws)
@@ -178,7 +178,7 @@ HeadlessPlanParse planHeadless(const HeadlessArguments& arguments) {
                     "--runs: each run goes to a jackpot, so --draws does not go with it"};
         const auto runs = parseWhole(*arguments.runs, 1, mostRuns);
         if (!runs.value) return {std::nullopt, named("--runs", runs.error)};
-        plan.run.runs = runs.value;
+        plan.study.runs = runs.value;
         plan.report.runs = runs.value;
     }
     if (arguments.plot) {
@@ -196,21 +196,21 @@ HeadlessPlanParse planHeadless(const HeadlessArguments& arguments) {
     if (auto error = readMoney(arguments, plan.tickets.game, plan.report.money); !error.empty())
         return {std::nullopt, error};
     const MoneyOptions& money = plan.report.money;
-    if (money.priceCents && plan.run.draws &&
-        !multiplyCents(multiplyCents(money.priceCents, plan.tickets.count), plan.run.draws)) {
-        return {std::nullopt, named("--price", "the cost of " + std::to_string(*plan.run.draws) +
+    if (money.priceCents && plan.study.draws &&
+        !multiplyCents(multiplyCents(money.priceCents, plan.tickets.count), plan.study.draws)) {
+        return {std::nullopt, named("--price", "the cost of " + std::to_string(*plan.study.draws) +
                                                    " draws passes what 64 bits of cents hold")};
     }
-    if (plan.run.draws &&
-        *plan.run.draws > std::numeric_limits<std::int64_t>::max() / plan.tickets.count) {
-        return {std::nullopt, named("--draws", groupedNumber(*plan.run.draws) + " draws of " +
+    if (plan.study.draws &&
+        *plan.study.draws > std::numeric_limits<std::int64_t>::max() / plan.tickets.count) {
+        return {std::nullopt, named("--draws", groupedNumber(*plan.study.draws) + " draws of " +
                                                    groupedNumber(plan.tickets.count) +
                                                    " tickets pass what 64-bit counts hold")};
     }
-    if (auto error = readGeneratorParts(arguments, *plan.run.generator, plan.tickets);
+    if (auto error = readGeneratorParts(arguments, *plan.study.generator, plan.tickets);
         !error.empty())
         return {std::nullopt, error};
-    plan.run.cycle = arguments.cycle;
+    plan.study.cycle = arguments.cycle;
     return {std::move(plan), {}};
 }
 

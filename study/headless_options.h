@@ -38,10 +38,10 @@ struct HeadlessArguments {
 // The most runs --runs takes: their waits are kept, a few bytes each.
 inline constexpr std::int64_t mostRuns = 100'000'000;
 
-// Everything a headless run needs, read and checked.
+// Everything a study needs, read and checked.
 struct HeadlessPlan {
     TicketSet tickets;
-    StudyOptions run;
+    StudyOptions study;
     ReportOptions report;
 };
 

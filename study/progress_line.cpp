@@ -46,7 +46,7 @@ std::string rateText(double drawsPerSecond) {
     return text;
 }
 
-std::string progressLine(const RunProgress& progress, int width) {
+std::string progressLine(const StudyProgress& progress, int width) {
     std::string line = groupedNumber(static_cast<std::int64_t>(progress.draws)) +
                        (progress.draws == 1 ? " draw" : " draws");
     if (progress.total && *progress.total > 0) {

@@ -53,7 +53,7 @@ StudyResult makeStudy(const TicketSet& tickets, const StudyOptions& options,
                                        walked);
         result.cycle =
             generator.cycle->walk(tickets, options.seed, options.threads, watch.stop, walked);
-        if (!result.cycle && watch.stopAsked()) result.stopped = true;
+        if (!result.cycle && watch.stop.raised()) result.stopped = true;
     }
     return result;
 }

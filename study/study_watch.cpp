@@ -39,7 +39,7 @@ void ProgressDisplay::show() {
     while (!ended_.wait_for(lock, redrawEvery, [this] { return done_; })) {
         const Clock::time_point now = Clock::now();
         if (now - start < quietFor) continue;
-        RunProgress progress;
+        StudyProgress progress;
         progress.draws = draws_.load(std::memory_order_relaxed);
         progress.total = total_;
         progress.seconds = std::chrono::duration<double>(now - start).count();

@@ -9,19 +9,19 @@
 #include <thread>
 #include <vector>
 
+#include "engines/stop_flag.h"
+
 namespace zelkpick {
 
 // How a study is watched from outside: a flag that stops it between chunks of draws, and
 // a terminal for the progress line.
 struct StudyWatch {
-    const std::atomic<bool>* stop = nullptr;  // set: no further chunk of draws is begun
-    std::ostream* progress = nullptr;         // a terminal: the progress line goes there
+    StopFlag stop;                     // raised: no further chunk of draws is begun
+    std::ostream* progress = nullptr;  // a terminal: the progress line goes there
     int progressColumns = 80;
-
-    bool stopAsked() const { return stop != nullptr && stop->load(std::memory_order_relaxed); }
 };
 
-// The progress line of a run that lasts more than a second, redrawn a few times a second from
+// The progress line of a study that lasts more than a second, redrawn a few times a second from
 // another thread and erased when the object goes; nothing when the watch has no terminal.
 class ProgressDisplay {
   public:
@@ -43,14 +43,14 @@ class ProgressDisplay {
     std::thread thread_;
 };
 
-// The tiers after so many draws of a run.
+// The tiers after so many draws of a study.
 struct TallyPoint {
     std::int64_t draws = 0;
     std::vector<std::int64_t> tiers;
 };
 
-// Points of a run kept at chunk ends, a few hundred at most: when the points fill, every
-// other one goes and the spacing doubles, so they stay spread over the whole run.
+// Points of a study kept at chunk ends, a few hundred at most: when the points fill, every
+// other one goes and the spacing doubles, so they stay spread over the whole study.
 class TallyTrace {
   public:
     static constexpr std::size_t mostPoints = 512;

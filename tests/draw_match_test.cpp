@@ -6,7 +6,6 @@
 #include <array>
 
 #include "engines/program/literal_loop.h"
-#include "study/headless.h"
 
 namespace zelkpick {
 namespace {
@@ -115,42 +114,6 @@ TEST(DrawLoop, ThePassBeyondTheLargestCountIsNotMade) {
     run.stopAtSix = false;
     EXPECT_EQ(runLiteralPasses(state, random, run), DrawStop::countFull);
     EXPECT_EQ(state.runCount, 2147483647);
-}
-
-TEST(HeadlessRun, MakesTheSameDrawsAsTheDrawLoop) {
-    const HeadlessResult result = runHeadless({{5, 12, 33, 7, 41, 2}, 0.0, std::nullopt, 1});
-    EXPECT_EQ(result.runs, 928352);
-    EXPECT_EQ(result.stop, DrawStop::six);
-    EXPECT_EQ(result.state, 0u);
-    const HeadlessResult fixed = runHeadless({{7, 7, 7, 7, 7, 7}, 3.5, 100000, 1});
-    EXPECT_EQ(fixed.runs, 100000);
-    EXPECT_EQ(fixed.stop, DrawStop::runLimit);
-    EXPECT_GT(fixed.tally[6], 10000);  // a draw holds 7 with probability 6/46
-}
-
-TEST(ParsePicks, AcceptsSixWholeNumbersFrom1To46) {
-    struct Case {
-        const char* text;
-        bool accepted;
-    };
-    const Case cases[] = {{"5,12,33,7,41,2", true},
-                          {"7,7,7,7,7,7", true},
-                          {"1,46,1,46,1,46", true},
-                          {"1,2,3,4,5", false},
-                          {"1,2,3,4,5,6,7", false},
-                          {"1,2,3,4,5,47", false},
-                          {"0,2,3,4,5,6", false},
-                          {"1.5,2,3,4,5,6", false},
-                          {"a,b,c,d,e,f", false},
-                          {"1,2,3,4,5,", false},
-                          {"", false},
-                          {" 1,2,3,4,5,6", false}};
-    for (const Case& c : cases) {
-        const PicksParse parsed = parsePicks(c.text);
-        EXPECT_EQ(parsed.picks.has_value(), c.accepted) << c.text;
-        EXPECT_EQ(parsed.error.empty(), c.accepted) << c.text;
-    }
-    EXPECT_NE(parsePicks("1,2,3,4,5,47").error.find("47"), std::string::npos);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace {
 
 TEST(ProgressLineTest, Lines) {
     struct Case {
-        RunProgress progress;
+        StudyProgress progress;
         std::string line;
     };
     const Case cases[] = {

@@ -29,7 +29,7 @@ PlotData samplePlot() {
                   {"3", 19409, 19472.3},  {"2", 135552, 135331.5}, {"1", 391555, 391700.4},
                   {"0", 380631, 380633.5}};
     data.jackpotChance = 1.0 / 9366819;
-    data.runDraws = 928352;
+    data.markedDraws = 928352;
     std::vector<std::uint64_t> waits;
     for (int i = 0; i < 77; ++i)
         waits.push_back(1 + (static_cast<std::uint64_t>(i) * 7919 * 12345) % 40000000);

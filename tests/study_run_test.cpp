@@ -87,6 +87,22 @@ TEST(StudyRun, ChunksMakeTheEnginesDraws) {
     }
 }
 
+// The program's game with one ticket draws as the program's draw loop: seed 0 gives the six of
+// 5,12,33,7,41,2 after 928,352 draws from state 0.
+TEST(StudyRun, TheProgramsGameDrawsAsTheDrawLoop) {
+    const StudyResult six =
+        makeStudy(ticketsOf(Game{}, {"5,12,33,7,41,2"}), optionsFor("program", "0"));
+    EXPECT_EQ(six.tally.draws, 928352);
+    EXPECT_TRUE(six.tally.jackpot);
+    EXPECT_EQ(six.state, 0u);
+    StudyOptions fixed = optionsFor("program", "3.5");
+    fixed.draws = 100000;
+    const StudyResult sevens = makeStudy(ticketsOf(Game{}, {"7,7,7,7,7,7"}), fixed);
+    EXPECT_EQ(sevens.tally.draws, 100000);
+    EXPECT_FALSE(sevens.tally.jackpot);
+    EXPECT_GT(sevens.tally.tiers[6], 10000);  // a draw holds 7 with probability 6/46
+}
+
 // A stop asked before the first chunk leaves no draws, and says the run was stopped.
 TEST(StudyRun, AStopBeforeTheFirstChunkLeavesNoDraws) {
     const std::atomic<bool> stop{true};

@@ -37,11 +37,11 @@ DrawOutcome draw(const TicketSet& tickets, const DrawRequest& request, const Dra
     outcome.tally.tiers.assign(static_cast<std::size_t>(tierCount(tickets.game)), 0);
 
     const std::vector<TicketMask> masks = ticketMasks(tickets);
-    PhiloxRun run{tickets.game, request.seed, masks, !request.draws, tickets.repeats};
+    const PhiloxRun stream{tickets.game, request.seed, masks, !request.draws, tickets.repeats};
     PhiloxSharing sharing;
     sharing.threads = request.threads;
     sharing.chunkDraws = chunkDraws(tickets, request, gameOdds(tickets).jackpot);
-    sharing.stop = watch.stop;
+    sharing.stop = watch.stop.flag;
     if (watch.chunkDone) {
         sharing.chunkAdded = [&](const PhiloxTally& total) {
             std::vector<std::int64_t> tiers(outcome.tally.tiers.size(), 0);
@@ -53,14 +53,14 @@ DrawOutcome draw(const TicketSet& tickets, const DrawRequest& request, const Dra
     PhiloxTally tally;
     if (request.draws) {
         const auto count = static_cast<std::uint64_t>(*request.draws);
-        tally = tallyPhiloxParallel(run, 0, count, sharing);
+        tally = tallyPhiloxParallel(stream, 0, count, sharing);
         outcome.stopped = tally.draws != count;
     } else {
         // The runs take disjoint ranges of the one stream of draws, each beginning at the draw
         // after the last one's jackpot: one tally over the stream, whose jackpots end the runs,
         // keeps every thread busy across them.
         const auto runs = static_cast<std::uint64_t>(request.runs.value_or(1));
-        const PhiloxRuns ended = tallyPhiloxRuns(run, 0, runs, sharing);
+        const PhiloxRuns ended = tallyPhiloxRuns(stream, 0, runs, sharing);
         tally = ended.tally;
         outcome.stopped = ended.jackpots.size() != runs;
         outcome.tally.jackpot = !ended.jackpots.empty();

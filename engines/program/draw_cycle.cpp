@@ -71,7 +71,7 @@ void walkStretch(std::uint32_t start, std::uint32_t stop, std::uint64_t wanted,
         if (facts.length == nextLook) {
             if (watch.walked != nullptr)
                 watch.walked->fetch_add(drawsBetweenLooks, std::memory_order_relaxed);
-            if (watch.stop != nullptr && watch.stop->load(std::memory_order_relaxed)) return;
+            if (watch.stop.raised()) return;
             nextLook += drawsBetweenLooks;
         }
         const StateDraw draw = drawFast(state);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "engines/stop_flag.h"
+
 namespace zelkpick {
 
 // Every seed leads, after a tail of a few hundred draws, into one cycle of draws that takes
@@ -37,7 +39,7 @@ inline constexpr std::int64_t programDrawCycle = 675'880'434;
 
 // How a walk of the cycle is watched: a flag that ends it early, and the draws walked so far.
 struct CycleWatch {
-    const std::atomic<bool>* stop = nullptr;
+    StopFlag stop;
     std::atomic<std::uint64_t>* walked = nullptr;
 };
 

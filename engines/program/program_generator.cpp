@@ -71,7 +71,7 @@ RunEnd loopRun(RandomState& random, const TicketSet& tickets, const DrawRequest&
     run.stopAtSix = limits.stopAtJackpot;
     ChunkSizer sizer(std::int64_t{1} << 22);
     for (;;) {
-        if (chunks.watch.stopAsked()) return RunEnd::stopped;
+        if (chunks.watch.stop.raised()) return RunEnd::stopped;
         run.runLimit = std::min(limits.draws, tally.draws + sizer.draws());
         const Clock::time_point start = Clock::now();
         const DrawStop stop =
@@ -96,7 +96,7 @@ RunEnd engineRun(const TicketSet& tickets, const GameSetup& setup, RandomState& 
                  GameTally& tally) {
     ChunkSizer sizer(std::max<std::int64_t>(64, (std::int64_t{1} << 22) / tickets.count));
     for (;;) {
-        if (chunks.watch.stopAsked()) return RunEnd::stopped;
+        if (chunks.watch.stop.raised()) return RunEnd::stopped;
         GameLimits chunk = limits;
         chunk.draws = std::min(limits.draws, tally.draws + sizer.draws());
         const Clock::time_point start = Clock::now();
@@ -186,8 +186,7 @@ bool cycleFits(const TicketSet& tickets) {
 }
 
 std::optional<CycleFacts> walkCycle(const TicketSet& tickets, std::uint64_t seed, unsigned threads,
-                                    const std::atomic<bool>* stop,
-                                    std::atomic<std::uint64_t>& walked) {
+                                    StopFlag stop, std::atomic<std::uint64_t>& walked) {
     if (!cycleFits(tickets)) return std::nullopt;
     std::array<std::int16_t, 6> picks{};
     for (std::size_t i = 0; i < picks.size(); ++i)
