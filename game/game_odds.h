@@ -13,8 +13,9 @@ struct GameOdds {
 };
 
 // Exact for each ticket: hypergeometric in each pool; a 6 of 46 ticket that repeats a number by
-// the draws that hold each subset of its numbers. The jackpot chance is known for one ticket
-// and for tickets without repeats (whose jackpots are different draws); absent otherwise.
+// the draws that hold each subset of its numbers. The jackpot chance: in the program's game the
+// draws that give some ticket all its matches, counted; in the others the distinct tickets'
+// chance added up, since their jackpots are different draws.
 GameOdds gameOdds(const TicketSet& tickets);
 
 }  // namespace zelkpick

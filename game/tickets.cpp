@@ -1,6 +1,8 @@
 #include "game/tickets.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <bitset>
 #include <cerrno>
 #include <charconv>
@@ -112,17 +114,34 @@ std::uint64_t splitMix(std::uint64_t& state) {
     return z ^ (z >> 31);
 }
 
-void pickDistinct(std::uint64_t& random, int count, int pool, std::uint8_t* out) {
-    std::bitset<largestPool + 1> taken;
+// Numbers drawn at random from 1 to pool, none twice, as bits: number n at bit n - 1.
+std::array<std::uint64_t, 2> randomNumbers(std::uint64_t& random, int count, int pool) {
+    std::array<std::uint64_t, 2> taken{};
     for (int i = 0; i < count; ++i) {
-        int number = 0;
+        unsigned bit = 0;
         do {
-            number = 1 + static_cast<int>(((splitMix(random) >> 32) * pool) >> 32);
-        } while (taken[number]);
-        taken[number] = true;
-        out[i] = static_cast<std::uint8_t>(number);
+            bit = static_cast<unsigned>(((splitMix(random) >> 32) * pool) >> 32);
+        } while (taken[bit / 64] >> bit % 64 & 1);
+        taken[bit / 64] |= std::uint64_t{1} << bit % 64;
     }
-    std::sort(out, out + count);
+    return taken;
+}
+
+// `count` distinct numbers from 1 to `pool`, in ascending order. Where they are most of the pool
+// the numbers left out are drawn instead, so that no draw waits long for a number not yet taken.
+void pickDistinct(std::uint64_t& random, int count, int pool, std::uint8_t* out) {
+    const bool leftOut = 2 * count > pool;
+    std::array<std::uint64_t, 2> bits = randomNumbers(random, leftOut ? pool - count : count, pool);
+    if (leftOut) {
+        const auto low = [](int size) {
+            return size >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << size) - 1;
+        };
+        bits = {low(pool) & ~bits[0], low(std::max(0, pool - 64)) & ~bits[1]};
+    }
+    for (std::size_t w = 0; w < bits.size(); ++w) {
+        for (std::uint64_t word = bits[w]; word != 0; word &= word - 1)
+            *out++ = static_cast<std::uint8_t>(w * 64 + std::countr_zero(word) + 1);
+    }
 }
 
 }  // namespace
