@@ -147,7 +147,7 @@ void addRun(CLI::App& app, CommandLine& line, Options& options) {
          app.add_option("--runs", headless.runs,
                         "N runs to the jackpot one after another, and the spread of their waits")
              ->type_name("N"),
-         app.add_option("--threads", line.run.threads,
+         app.add_option("--threads", line.study.threads,
                         "Draw on N threads (default: the cores it may run on); the results are "
                         "the same")
              ->type_name("N")
@@ -229,7 +229,7 @@ int refuse(const std::string& message) {
 
 CommandLine readCommandLine(int argc, char** argv, unsigned defaultThreads) {
     CommandLine line;
-    line.run.threads = defaultThreads;
+    line.study.threads = defaultThreads;
     CLI::App app{description, "zelkpick"};
     app.formatter(std::make_shared<HelpFormatter>());
     app.footer(footer);
@@ -254,11 +254,11 @@ CommandLine readCommandLine(int argc, char** argv, unsigned defaultThreads) {
         return line;
     }
     line.program.engine = options.engine == "literal" ? DrawEngine::literal : DrawEngine::fast;
-    line.run.engine = line.program.engine;
+    line.study.engine = line.program.engine;
     line.headless.literalEngine = line.program.engine == DrawEngine::literal;
-    line.headlessRun =
+    line.isStudy =
         options.picks->count() + options.tickets->count() + options.quickPicks->count() > 0;
-    if (line.headlessRun) {
+    if (line.isStudy) {
         // Not a refusal: the run is still worth making, but the option the user gave does
         // nothing.
         if (app.count("--interest") > 0 && app.count("--price") == 0) {

@@ -8,13 +8,13 @@
 
 namespace zelkpick {
 
-// What the command line asks for: the interactive program, or a headless run with its options.
+// What the command line asks for: the interactive program, or a study with its options.
 struct CommandLine {
     ProgramOptions program;
     HeadlessArguments headless;
-    StudyOptions run;
+    StudyOptions study;
     ReportOptions report;
-    bool headlessRun = false;
+    bool isStudy = false;  // tickets given: a study, not the interactive program
     // Set when the program ends here: 0 after --help or --version, 2 after a refusal, which
     // has been written to stderr.
     std::optional<int> exitStatus;

@@ -109,7 +109,7 @@ int studyCommand(const HeadlessArguments& arguments, const StudyOptions& options
 int main(int argc, char** argv) {
     CommandLine line = readCommandLine(argc, argv, usableCores());
     if (line.exitStatus) return *line.exitStatus;
-    if (!line.headlessRun) return runInteractive(line.program);
+    if (!line.isStudy) return runInteractive(line.program);
     line.headless.freshSeed = freshSeed();
-    return studyCommand(line.headless, line.run, line.report);
+    return studyCommand(line.headless, line.study, line.report);
 }

@@ -27,9 +27,9 @@ TEST(CommandLine, EveryCountTakesOneNumberSyntax) {
     EXPECT_EQ(read({"--pace", "1000000000"}).program.watching.pace, 1000000000);
     const CommandLine line = read({"--picks", "1,2,3,4,5,6", "--threads", "1.6e1"});
     EXPECT_FALSE(line.exitStatus);
-    EXPECT_TRUE(line.headlessRun);
-    EXPECT_EQ(line.run.threads, 16u);
-    EXPECT_EQ(read({"--picks", "1,2,3,4,5,6"}).run.threads, 3u);
+    EXPECT_TRUE(line.isStudy);
+    EXPECT_EQ(line.study.threads, 16u);
+    EXPECT_EQ(read({"--picks", "1,2,3,4,5,6"}).study.threads, 3u);
     EXPECT_EQ(read({"--pace", "2.5e0"}).exitStatus, 2);
     EXPECT_EQ(read({"--help"}).exitStatus, 0);
 }
