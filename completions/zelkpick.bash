@@ -26,6 +26,11 @@ _zelkpick() {
             mapfile -t COMPREPLY < <(compgen -f -- "$current")
             return
             ;;
+        --save)
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -f -- "$current")
+            return
+            ;;
         --plot)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -d -- "$current"
@@ -34,15 +39,27 @@ _zelkpick() {
             return
             ;;
         --seed | --picks | --quick-picks | --game | --draws | --threads | --runs | --price | \
-            --prize | --draws-per-week | --interest | --pace)
+            --prize | --draws-per-week | --interest | --pace | --shard | --range)
             return  # a value of the user's own
             ;;
     esac
 
+    # zelkpick merge FILE...: the report options and the piece files.
+    if ((COMP_CWORD > 1)) && [[ ${COMP_WORDS[1]} == merge ]]; then
+        if [[ $current == -* ]]; then
+            mapfile -t COMPREPLY < <(compgen -W "--help --partial --json --csv --plot --no-chart --no-lists" -- "$current")
+        else
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -d -- "$current"; compgen -f -X '!*.json' -- "$current")
+        fi
+        return
+    fi
+
     local options="--help --version --seed --engine --picks --tickets --quick-picks --game
         --draws --threads --json --csv --generator --runs --plot --no-chart --save-tickets
-        --no-lists --cycle --price --prize
-        --draws-per-week --interest --pace --live"
+        --no-lists --cycle --price --prize --draws-per-week --interest --pace --live --waits
+        --shard --range --save"
+    ((COMP_CWORD == 1)) && options+=" merge"
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$current")
 }
 

@@ -24,6 +24,8 @@ struct DrawRequest {
     std::optional<std::int64_t> runs;   // that many runs to the jackpot, one after another
     unsigned threads = 1;
     DrawEngine engine = DrawEngine::fast;
+    std::uint64_t firstDraw = 0;  // with draws, for a generator of pieces: the first draw's index
+    bool jackpotDraws = false;    // with draws: the index of every jackpot draw too
 };
 
 // How the draws are watched while they are made: the stop flag, looked at between chunks of
@@ -49,6 +51,7 @@ struct DrawOutcome {
     bool countFull = false;              // the program's draw loop filled runCount before a six
     std::vector<std::uint64_t> waits;    // with runs: each finished run's draws to its jackpot
     std::optional<RepeatedWaits> repeat;
+    std::vector<std::uint64_t> jackpotDraws;  // when asked: the jackpot draws' indices, in order
 };
 
 // A seed read from --seed, or what is wrong with it (to follow "--seed: ").
@@ -84,6 +87,8 @@ struct GeneratorEntry {
     std::string_view runsFrom;         // where each of --runs begins, in words
     bool seedShownWhenChosen = false;  // a study seeded without --seed says how to repeat it
     bool literalEngine = false;        // --engine literal makes its draws too
+    bool pieces =
+        false;  // each draw a function of the seed and its index: a study cuts into pieces
     SeedParse (*parseSeed)(const std::string& text) = nullptr;
     std::uint64_t (*unseeded)(const SeedSources& sources) = nullptr;
     std::string (*seedText)(std::uint64_t seed) = nullptr;

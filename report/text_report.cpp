@@ -90,7 +90,7 @@ std::string stoppedByText(const StudyRecord& record) {
                              : "a stop request";
         return std::string(by) + ": the figures are exact for the draws made";
     }
-    if (options.runs) return "the last run's jackpot";
+    if (options.runs && !options.waitsOfDraws) return "the last run's jackpot";
     return result.tally.jackpot ? "a jackpot: a ticket matched every number" : "the --draws count";
 }
 
@@ -99,7 +99,7 @@ void addJackpotOdds(std::string& out, const StudyRecord& record) {
     const std::int64_t draws = record.result.tally.draws;
     if (record.meanDrawsToJackpot) {
         addLine(out, "mean wait", meanText(*record.meanDrawsToJackpot) + " draws to a jackpot");
-        if (record.options.runs)
+        if (record.options.runs && !record.options.waitsOfDraws)
             return addLine(out, "years of play", playTimeText(draws, drawsPerWeek));
         addLine(out, "jackpot this soon",
                 percentText(record.jackpotWithin) + " of runs have a jackpot within " +
@@ -149,7 +149,14 @@ void addMoney(std::string& out, const StudyRecord& record) {
 void addWaits(std::string& out, const StudyRecord& record) {
     const StudyResult& result = record.result;
     const std::int64_t runs = *record.options.runs;
-    if (result.waits.size() == static_cast<std::uint64_t>(runs)) {
+    const auto finished = static_cast<std::int64_t>(result.waits.size());
+    if (record.options.waitsOfDraws) {
+        // The draws after the last jackpot are a run that did not end.
+        addLine(out, "runs",
+                groupedNumber(finished) + " to a jackpot, " +
+                    std::string(result.generator->runsFrom) +
+                    (runs > finished ? "; 1 more unfinished" : ""));
+    } else if (finished == runs) {
         addLine(out, "runs",
                 groupedNumber(runs) + " to a jackpot, " + std::string(result.generator->runsFrom));
     } else {

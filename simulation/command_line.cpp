@@ -182,14 +182,11 @@ void addMoney(CLI::App& app, CommandLine& line, Options& options) {
              ->type_name("PERCENT")});
 }
 
-void addReport(CLI::App& app, CommandLine& line, Options& options) {
-    const char* group = "Headless: the report";
-    HeadlessArguments& headless = line.headless;
-    // The report's formats other than text, each from its writer; one of them at most.
+// The report's formats other than text, each from its writer; one of them at most.
+std::vector<CLI::Option*> addFormats(CLI::App& app, ReportOptions& report) {
     std::vector<CLI::Option*> formats;
     for (const ReportWriter& writer : reportWriters()) {
         if (writer.option.empty()) continue;
-        ReportOptions& report = line.report;
         formats.push_back(app.add_flag_callback(
             std::string(writer.option), [&report, &writer] { report.format = writer.name; },
             std::string(writer.help)));
@@ -199,7 +196,13 @@ void addReport(CLI::App& app, CommandLine& line, Options& options) {
             if (other != format) format->excludes(other);
         }
     }
-    needingTickets(options, group, formats);
+    return formats;
+}
+
+void addReport(CLI::App& app, CommandLine& line, Options& options) {
+    const char* group = "Headless: the report";
+    HeadlessArguments& headless = line.headless;
+    needingTickets(options, group, addFormats(app, line.report));
     needingTickets(
         options, group,
         {app.add_option("--plot", headless.plot, "Draw the charts into FILE, a .png or .svg")
@@ -210,6 +213,38 @@ void addReport(CLI::App& app, CommandLine& line, Options& options) {
              ->type_name("FILE"),
          app.add_flag("--no-lists", headless.noLists,
                       "Leave the lists of tickets and of waits out of --json")});
+}
+
+void addPieces(CLI::App& app, CommandLine& line, Options& options) {
+    const char* group = "Headless: past one machine (philox, --seed and --draws)";
+    HeadlessArguments& headless = line.headless;
+    needingTickets(
+        options, group,
+        {app.add_option("--shard", headless.shard,
+                        "Make only piece I of N (I from 0 to N-1) of the study's draws")
+             ->type_name("I/N"),
+         app.add_option("--range", headless.range, "Make only the draws FIRST to END-1")
+             ->type_name("FIRST:END"),
+         app.add_option("--save", headless.save, "Write the run's piece file, for zelkpick merge")
+             ->type_name("FILE"),
+         app.add_flag("--waits", headless.waits,
+                      "Add the waits between the jackpots of the draws, as --runs gives them")});
+}
+
+// zelkpick merge FILE...: the report of a study from its piece files.
+CLI::App* addMerge(CLI::App& app, CommandLine& line, MergeArguments& merge) {
+    CLI::App* command =
+        app.add_subcommand("merge", "Report a whole study from the files its pieces saved");
+    command->add_option("FILE", merge.files, "The piece files, as --save wrote them")->required();
+    command->add_flag("--partial", merge.partial,
+                      "Report the draws there are when pieces are missing, marked partial");
+    addFormats(*command, line.report);
+    command->add_option("--plot", merge.plot, "Draw the charts into FILE, a .png or .svg")
+        ->type_name("FILE");
+    command->add_flag("--no-chart", merge.noChart, "Leave the charts out of the text report");
+    command->add_flag("--no-lists", merge.noLists,
+                      "Leave the lists of tickets and of waits out of --json");
+    return command;
 }
 
 // Options that only a headless run takes, given without tickets: the first of them.
@@ -243,6 +278,9 @@ CommandLine readCommandLine(int argc, char** argv, unsigned defaultThreads) {
     addRun(app, line, options);
     addMoney(app, line, options);
     addReport(app, line, options);
+    addPieces(app, line, options);
+    MergeArguments merge;
+    const CLI::App* mergeCommand = addMerge(app, line, merge);
     excludeWatching(options);
     try {
         app.parse(argc, argv);
@@ -251,6 +289,10 @@ CommandLine readCommandLine(int argc, char** argv, unsigned defaultThreads) {
         // --picks is.
         const int status = app.exit(error);
         line.exitStatus = status == 0 ? 0 : 2;
+        return line;
+    }
+    if (mergeCommand->parsed()) {
+        line.merge = std::move(merge);
         return line;
     }
     line.program.engine = options.engine == "literal" ? DrawEngine::literal : DrawEngine::fast;

@@ -4,6 +4,7 @@
 
 #include "simulation/program.h"
 #include "study/headless_options.h"
+#include "study/merge.h"
 #include "study/report_options.h"
 
 namespace zelkpick {
@@ -14,7 +15,8 @@ struct CommandLine {
     HeadlessArguments headless;
     StudyOptions study;
     ReportOptions report;
-    bool isStudy = false;  // tickets given: a study, not the interactive program
+    bool isStudy = false;                 // tickets given: a study, not the interactive program
+    std::optional<MergeArguments> merge;  // zelkpick merge FILE...
     // Set when the program ends here: 0 after --help or --version, 2 after a refusal, which
     // has been written to stderr.
     std::optional<int> exitStatus;

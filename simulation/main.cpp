@@ -15,6 +15,7 @@
 #include "simulation/command_line.h"
 #include "simulation/program.h"
 #include "study/headless_options.h"
+#include "study/piece_study.h"
 
 using namespace zelkpick;
 
@@ -65,6 +66,23 @@ int writeReport(const std::string& report) {
     return 0;
 }
 
+// The charts only on a terminal, in colour unless NO_COLOR is set.
+void addTerminalCharts(ReportOptions& report) {
+    report.charts = report.charts && stdoutIsTerminal();
+    const char* noColour = std::getenv("NO_COLOR");
+    report.chartColour = noColour == nullptr || *noColour == '\0';
+}
+
+// The report of the study on standard output; its status, or that of a report not written.
+int writeStudy(const StudyRecord& record, const MergedStudy* merged = nullptr) {
+    std::ostringstream out;
+    const int status = writeStudyReport(record, out, std::cerr);
+    const std::string text =
+        merged ? markedPartial(out.str(), *merged, record.options.format == "json") : out.str();
+    const int written = writeReport(text);
+    return status != 0 ? status : written;
+}
+
 int studyCommand(const HeadlessArguments& arguments, const StudyOptions& options,
                  const ReportOptions& report) {
     HeadlessPlanParse parsed = planHeadless(arguments);
@@ -76,9 +94,7 @@ int studyCommand(const HeadlessArguments& arguments, const StudyOptions& options
     plan.study.threads = options.threads;
     plan.study.engine = options.engine;
     plan.report.format = report.format;
-    plan.report.charts = plan.report.charts && stdoutIsTerminal();
-    const char* noColour = std::getenv("NO_COLOR");
-    plan.report.chartColour = noColour == nullptr || *noColour == '\0';
+    addTerminalCharts(plan.report);
 
     // Ctrl+C and SIGTERM end the draws early, and the report of the draws made follows.
     const HeadlessStopSignals signals;
@@ -95,13 +111,37 @@ int studyCommand(const HeadlessArguments& arguments, const StudyOptions& options
         plan.report.stoppedBy =
             caught == StopSignal::terminate ? StopRequest::terminateSignal : StopRequest::breakKey;
     }
+    addDrawWaits(result, plan.report);
+    if (plan.save) {
+        if (const auto error = writePieceFile(*plan.save, pieceOf(plan, result, plan.report))) {
+            std::fprintf(stderr, "zelkpick: --save: %s\n", error->c_str());
+            return 2;
+        }
+    }
     const StudyRecord record = studyRecord(std::move(result), plan.tickets, plan.report);
-    std::ostringstream out;
-    const int status = writeStudyReport(record, out, std::cerr);
-    const int written = writeReport(out.str());
-    if (status != 0) return status;
-    if (written != 0) return written;
+    if (const int status = writeStudy(record); status != 0) return status;
     return stopped ? HeadlessStopSignals::statusOf(caught) : 0;
+}
+
+int mergeCommand(const MergeArguments& arguments, ReportOptions report) {
+    const MergeOutcome merged = mergePieceFiles(arguments.files, arguments.partial);
+    if (!merged.study) {
+        std::fprintf(stderr, "zelkpick: merge: %s\n", merged.error.c_str());
+        return 2;
+    }
+    if (arguments.plot) {
+        if (auto error = readPlot(*arguments.plot); !error.empty()) {
+            std::fprintf(stderr, "zelkpick: merge: --plot: %s\n", error.c_str());
+            return 2;
+        }
+        report.plot = arguments.plot;
+    }
+    report.charts = !arguments.noChart;
+    report.lists = !arguments.noLists;
+    addTerminalCharts(report);
+    StudyResult result = mergedResult(*merged.study, report);
+    const StudyRecord record = studyRecord(std::move(result), merged.study->tickets, report);
+    return writeStudy(record, &*merged.study);
 }
 
 }  // namespace
@@ -109,6 +149,7 @@ int studyCommand(const HeadlessArguments& arguments, const StudyOptions& options
 int main(int argc, char** argv) {
     CommandLine line = readCommandLine(argc, argv, usableCores());
     if (line.exitStatus) return *line.exitStatus;
+    if (line.merge) return mergeCommand(*line.merge, line.report);
     if (!line.isStudy) return runInteractive(line.program);
     line.headless.freshSeed = freshSeed();
     return studyCommand(line.headless, line.study, line.report);

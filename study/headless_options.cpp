@@ -63,7 +63,7 @@ std::string readMoney(const HeadlessArguments& arguments, const Game& game, Mone
 }
 
 std::string readTickets(const HeadlessArguments& arguments, std::uint64_t seedBits,
-                        TicketSet& tickets) {
+                        TicketSet& tickets, std::int64_t& quickPicks) {
     for (const std::string& picks : arguments.picks) {
         if (auto error = addTicket(tickets, picks); !error.empty()) return named("--picks", error);
     }
@@ -75,6 +75,7 @@ std::string readTickets(const HeadlessArguments& arguments, std::uint64_t seedBi
         const auto count = parseWhole(*arguments.quickPicks, 1, mostTickets - tickets.count);
         if (!count.value) return named("--quick-picks", count.error);
         addQuickPicks(tickets, *count.value, seedBits);
+        quickPicks = *count.value;
     }
     if (tickets.count == 0) return named("--tickets", "the file holds no ticket");
     return {};
@@ -128,6 +129,8 @@ std::string readGeneratorParts(const HeadlessArguments& arguments, const Generat
     return {};
 }
 
+}  // namespace
+
 // A file the report writes: in a folder that is there.
 std::string readOutputFile(const std::string& path) {
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
@@ -143,8 +146,6 @@ std::string readPlot(const std::string& path) {
     if (!plotFormat(path)) return quotedInput(path) + " is not a .png or .svg file name";
     return readOutputFile(path);
 }
-
-}  // namespace
 
 OptionValue<double> parseSeedOption(const std::optional<std::string>& text) {
     if (!text) return {};
@@ -163,7 +164,8 @@ HeadlessPlanParse planHeadless(const HeadlessArguments& arguments) {
         if (!game.game) return {std::nullopt, named("--game", game.error)};
         plan.tickets.game = *game.game;
     }
-    if (auto error = readTickets(arguments, plan.study.seed, plan.tickets); !error.empty()) {
+    if (auto error = readTickets(arguments, plan.study.seed, plan.tickets, plan.quickPicks);
+        !error.empty()) {
         return {std::nullopt, error};
     }
     if (arguments.draws) {
@@ -211,6 +213,8 @@ HeadlessPlanParse planHeadless(const HeadlessArguments& arguments) {
         !error.empty())
         return {std::nullopt, error};
     plan.study.cycle = arguments.cycle;
+    if (auto error = readPieceOptions(arguments, plan); !error.empty())
+        return {std::nullopt, error};
     return {std::move(plan), {}};
 }
 

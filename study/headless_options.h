@@ -30,7 +30,11 @@ struct HeadlessArguments {
     bool noChart = false;
     bool noLists = false;
     bool cycle = false;
-    bool literalEngine = false;  // --engine literal
+    bool waits = false;                // --waits
+    std::optional<std::string> shard;  // --shard I/N
+    std::optional<std::string> range;  // --range FIRST:END
+    std::optional<std::string> save;   // --save FILE: the piece file
+    bool literalEngine = false;        // --engine literal
     std::uint64_t freshSeed =
         0;  // random bits for a seed when --seed is not given, from the caller
 };
@@ -43,6 +47,9 @@ struct HeadlessPlan {
     TicketSet tickets;
     StudyOptions study;
     ReportOptions report;
+    std::int64_t studyDraws = 0;  // --draws: the whole study's, of which run.draws are a stretch
+    std::int64_t quickPicks = 0;  // the tickets --quick-picks added, after the others
+    std::optional<std::string> save;  // --save: the piece file of the run
 };
 
 // The plan, or a message naming the option and what is wrong with it ("--game: ...").
@@ -51,6 +58,14 @@ struct HeadlessPlanParse {
     std::string error;
 };
 HeadlessPlanParse planHeadless(const HeadlessArguments& arguments);
+
+// --waits, --shard, --range and --save, after the rest of the plan (piece_options.cpp).
+std::string readPieceOptions(const HeadlessArguments& arguments, HeadlessPlan& plan);
+
+// A file the report writes, in a folder that is there: what is wrong with its name, or "".
+std::string readOutputFile(const std::string& path);
+// --plot FILE: the same, for a .png or .svg file.
+std::string readPlot(const std::string& path);
 
 // The seed the interactive run takes: absent, or a finite real.
 OptionValue<double> parseSeedOption(const std::optional<std::string>& text);

@@ -38,6 +38,15 @@ struct MergeOutcome {
     std::string error;  // every line of what is wrong, naming the files
 };
 
+// zelkpick merge: the piece files and the report options that are its own.
+struct MergeArguments {
+    std::vector<std::string> files;
+    bool partial = false;
+    std::optional<std::string> plot;
+    bool noChart = false;
+    bool noLists = false;
+};
+
 // Reads the piece files and checks that they are of one study and neither overlap nor, unless
 // `partial`, leave a gap.
 MergeOutcome mergePieceFiles(const std::vector<std::string>& paths, bool partial);

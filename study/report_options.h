@@ -15,6 +15,7 @@ struct ReportOptions {
     std::string format = "text";       // the writer to standard output: text, or one with an option
     bool seedChosen = false;           // the seed was chosen for the study, not given
     std::optional<std::int64_t> runs;  // --runs: the waits of that many runs
+    bool waitsOfDraws = false;  // --waits: the runs are the waits between the jackpots of --draws
     StopRequest stoppedBy = StopRequest::none;
     bool charts = false;  // the text report ends with charts
     bool chartColour = false;

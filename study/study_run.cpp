@@ -30,8 +30,9 @@ StudyResult makeStudy(const TicketSet& tickets, const StudyOptions& options,
         done.store(static_cast<std::uint64_t>(draws), std::memory_order_relaxed);
         trace.add(draws, tiers);
     };
-    const DrawRequest request{options.seed, options.draws, options.runs, options.threads,
-                              options.engine};
+    const DrawRequest request{options.seed,        options.draws,  options.runs,
+                              options.threads,     options.engine, options.firstDraw,
+                              options.jackpotDraws};
     DrawOutcome outcome;
     {
         ProgressDisplay progress(watch, totalOf(options.draws), done);
@@ -45,6 +46,8 @@ StudyResult makeStudy(const TicketSet& tickets, const StudyOptions& options,
     result.stopped = outcome.stopped;
     result.waits = std::move(outcome.waits);
     result.repeat = outcome.repeat;
+    result.firstDraw = options.firstDraw;
+    result.jackpotDraws = std::move(outcome.jackpotDraws);
     result.trace = trace.take();
 
     if (options.cycle && generator.cycle && !result.stopped && !result.countFull) {

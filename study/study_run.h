@@ -18,7 +18,9 @@ struct StudyOptions {
     std::optional<std::int64_t> runs;   // that many runs to the jackpot, one after another
     unsigned threads = 1;
     DrawEngine engine = DrawEngine::fast;
-    bool cycle = false;  // after the draws, walk the generator's draw cycle for the ticket
+    bool cycle = false;           // after the draws, walk the generator's draw cycle for the ticket
+    std::uint64_t firstDraw = 0;  // with draws: the index of the first (--shard, --range)
+    bool jackpotDraws = false;    // with draws: keep the jackpot draws' indices (--waits)
 };
 
 // What a study made: the draws' figures, and the draw cycle when it was walked.
@@ -34,6 +36,8 @@ struct StudyResult {
     std::optional<RepeatedWaits> repeat;
     std::vector<TallyPoint> trace;  // the tiers after chunks of the draws, across the runs
     std::optional<CycleFacts> cycle;
+    std::uint64_t firstDraw = 0;
+    std::vector<std::uint64_t> jackpotDraws;  // when asked: the jackpot draws' indices, in order
 };
 
 // The study for any game, tickets and generator: the draws in chunks, so that the watch's

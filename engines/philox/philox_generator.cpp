@@ -51,9 +51,15 @@ DrawOutcome draw(const TicketSet& tickets, const DrawRequest& request, const Dra
     }
 
     PhiloxTally tally;
-    if (request.draws) {
+    if (request.draws && request.jackpotDraws) {
         const auto count = static_cast<std::uint64_t>(*request.draws);
-        tally = tallyPhiloxParallel(stream, 0, count, sharing);
+        PhiloxRuns counted = tallyPhiloxJackpots(stream, request.firstDraw, count, sharing);
+        tally = std::move(counted.tally);
+        outcome.jackpotDraws = std::move(counted.jackpots);
+        outcome.stopped = tally.draws != count;
+    } else if (request.draws) {
+        const auto count = static_cast<std::uint64_t>(*request.draws);
+        tally = tallyPhiloxParallel(stream, request.firstDraw, count, sharing);
         outcome.stopped = tally.draws != count;
     } else {
         // The runs take disjoint ranges of the one stream of draws, each beginning at the draw
@@ -104,6 +110,7 @@ GeneratorEntry philoxGenerator() {
     entry.seedLabel = "philox seed";
     entry.runsFrom = "each from the draw after the last one's jackpot";
     entry.seedShownWhenChosen = true;
+    entry.pieces = true;
     entry.parseSeed = parseSeed;
     entry.unseeded = unseeded;
     entry.seedText = seedText;

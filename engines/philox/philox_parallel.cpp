@@ -183,4 +183,17 @@ PhiloxRuns tallyPhiloxRuns(const PhiloxRun& run, std::uint64_t first, std::uint6
     return result;
 }
 
+PhiloxRuns tallyPhiloxJackpots(const PhiloxRun& run, std::uint64_t first, std::uint64_t count,
+                               const PhiloxSharing& sharing) {
+    const PhiloxSharing checked = checkedSharing(sharing);
+    PhiloxRun toJackpots = run;
+    toJackpots.stopAtJackpot = true;
+    // More jackpots than any stretch holds: the run ends at its last draw, not at a jackpot.
+    SharedRun shared(toJackpots, first, count, std::numeric_limits<std::uint64_t>::max(), checked);
+    PhiloxRuns result;
+    result.tally = std::move(runShared(shared));
+    result.jackpots = std::move(shared.jackpots);
+    return result;
+}
+
 }  // namespace zelkpick

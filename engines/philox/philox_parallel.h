@@ -38,4 +38,9 @@ struct PhiloxRuns {
 PhiloxRuns tallyPhiloxRuns(const PhiloxRun& run, std::uint64_t first, std::uint64_t runs,
                            const PhiloxSharing& sharing);
 
+// Draws first .. first + count - 1 counted in full, with every jackpot draw among them in order:
+// the waits between the jackpots of a study of fixed draws.
+PhiloxRuns tallyPhiloxJackpots(const PhiloxRun& run, std::uint64_t first, std::uint64_t count,
+                               const PhiloxSharing& sharing);
+
 }  // namespace zelkpick

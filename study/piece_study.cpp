@@ -1,0 +1,93 @@
+#include "study/piece_study.h"
+
+#include "report/report_format.h"
+
+namespace zelkpick {
+
+namespace {
+
+void setWaits(DrawWaits waits, StudyResult& result, ReportOptions& report) {
+    result.waits = std::move(waits.waits);
+    report.runs = static_cast<std::int64_t>(result.waits.size()) + (waits.open ? 1 : 0);
+}
+
+const char* stopName(const StudyResult& result, const ReportOptions& report) {
+    if (!result.stopped) return "draws";
+    return report.stoppedBy == StopRequest::terminateSignal ? "terminate" : "interrupt";
+}
+
+}  // namespace
+
+void addDrawWaits(StudyResult& result, ReportOptions& report) {
+    if (!report.waitsOfDraws) return;
+    const std::uint64_t end = result.firstDraw + static_cast<std::uint64_t>(result.tally.draws);
+    setWaits(drawWaits(result.jackpotDraws, result.firstDraw, end), result, report);
+}
+
+Piece pieceOf(const HeadlessPlan& plan, const StudyResult& result, const ReportOptions& report) {
+    Piece piece;
+    piece.seed = plan.study.seed;
+    piece.game = plan.tickets.game;
+    piece.ticketCount = plan.tickets.count;
+    piece.ticketsDigest = ticketsDigest(plan.tickets);
+    for (std::int64_t t = 0; t < plan.tickets.count - plan.quickPicks; ++t)
+        piece.listedTickets.push_back(ticketText(plan.tickets, t));
+    piece.quickPicks = plan.quickPicks;
+    piece.money = plan.report.money;
+    piece.studyDraws = static_cast<std::uint64_t>(plan.studyDraws);
+    const std::uint64_t first = plan.study.firstDraw;
+    piece.asked = {first, first + static_cast<std::uint64_t>(plan.study.draws.value_or(0))};
+    piece.made = {first, first + static_cast<std::uint64_t>(result.tally.draws)};
+    piece.stop = stopName(result, report);
+    piece.seconds = result.seconds;
+    piece.threads = plan.study.threads;
+    piece.tiers = result.tally.tiers;
+    const MoneyFigures money =
+        moneyFigures(plan.report.money, plan.tickets.count, result.tally.draws, result.tally.tiers);
+    piece.spentCents = money.spent;
+    piece.wonCents = money.won;
+    piece.waits = plan.study.jackpotDraws;
+    piece.jackpots = result.jackpotDraws;
+    return piece;
+}
+
+StudyResult mergedResult(const MergedStudy& study, ReportOptions& report) {
+    StudyResult result;
+    for (const GeneratorEntry& entry : generators()) {
+        if (entry.pieces) result.generator = &entry;
+    }
+    result.seed = study.seed;
+    result.tally.draws = study.draws;
+    result.tally.tiers = study.tiers;
+    result.seconds = study.seconds;
+    for (const PieceEnd& end : study.ends)
+        result.trace.push_back({end.draws, end.tiers});
+    report.money = study.money;
+    report.waitsOfDraws = study.waits;
+    if (study.waits) setWaits(study.drawWaits, result, report);
+    return result;
+}
+
+std::string markedPartial(const std::string& report, const MergedStudy& study, bool json) {
+    if (study.missing.empty()) return report;
+    if (json) {
+        std::string fields =
+            ",\"partial\":true,\"studyDraws\":" + std::to_string(study.studyDraws) +
+            ",\"missing\":[";
+        for (std::size_t m = 0; m < study.missing.size(); ++m)
+            fields += (m ? ",\"" : "\"") + rangeText(study.missing[m]) + "\"";
+        const std::size_t close = report.rfind('}');
+        return report.substr(0, close) + fields + "]" + report.substr(close);
+    }
+    std::string missing;
+    for (const Stretch& stretch : study.missing)
+        missing += " --range " + rangeText(stretch);
+    std::string line;
+    addLine(line, "partial",
+            groupedNumber(study.draws) + " of the study's " +
+                groupedNumber(static_cast<std::int64_t>(study.studyDraws)) +
+                " draws; missing:" + missing);
+    return line + "\n" + report;
+}
+
+}  // namespace zelkpick
