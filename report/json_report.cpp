@@ -242,7 +242,7 @@ std::optional<std::string> writeJsonReport(const StudyRecord& record, std::strin
     json.field("meanDrawsToJackpot", nullable(record.meanDrawsToJackpot))
         .field("jackpotWithin",
                record.meanDrawsToJackpot ? jsonNumber(record.jackpotWithin) : "null")
-        .field("drawsPerWeek", std::to_string(money.drawsPerWeek))
+        .field("drawsPerWeek", jsonNumber(money.drawsPerWeek))
         .field("years", jsonNumber(record.years))
         .field("meanYearsToJackpot", nullable(record.meanYearsToJackpot))
         .field("pastDrawCycle", record.pastCycle ? "true" : "false")

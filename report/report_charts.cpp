@@ -132,7 +132,7 @@ std::string tierChart(std::span<const TierBar> tiers, const ChartStyle& style) {
     return out;
 }
 
-std::string jackpotChanceChart(double p, std::uint64_t markedDraws, std::int64_t drawsPerYear,
+std::string jackpotChanceChart(double p, std::uint64_t markedDraws, double drawsPerYear,
                                const ChartStyle& style) {
     constexpr int drawsColumns = 16;
     constexpr int yearsColumns = 12;
@@ -168,7 +168,7 @@ std::string jackpotChanceChart(double p, std::uint64_t markedDraws, std::int64_t
         const double chance = waitAtMost(p, row.draws);
         char percent[16];
         std::snprintf(percent, sizeof percent, "%6.2f %%", 100 * chance);
-        const double years = row.draws / static_cast<double>(drawsPerYear);
+        const double years = row.draws / drawsPerYear;
         // Whole years as the report counts them: those completed.
         out += padded(fullCount(row.draws, drawsColumns - 1), drawsColumns - 1, true) + " " +
                padded((years < 10 ? groupedDecimal(years, 1) : fullCount(years, yearsColumns - 4)) +

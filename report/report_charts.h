@@ -28,7 +28,7 @@ std::string tierChart(std::span<const TierBar> tiers, const ChartStyle& style);
 // The chance of at least one jackpot within N draws, for N from a tenth to five times the mean
 // wait and the marked draws (the study's, or the median wait of its runs), in draws and in years
 // of play; their row is marked.
-std::string jackpotChanceChart(double p, std::uint64_t markedDraws, std::int64_t drawsPerYear,
+std::string jackpotChanceChart(double p, std::uint64_t markedDraws, double drawsPerYear,
                                const ChartStyle& style);
 
 // The histogram of waits, observed bars against expected marks, on a linear scale.

@@ -36,18 +36,31 @@ std::string groupedDecimal(double value, int decimals) {
     return groupDigits(text);
 }
 
-double yearsOfPlay(std::int64_t draws, std::int64_t drawsPerWeek) {
-    return static_cast<double>(draws) / static_cast<double>(52 * drawsPerWeek);
+std::string drawsPerWeekText(double drawsPerWeek) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", drawsPerWeek);
+    std::string shown = text;
+    shown.erase(shown.find_last_not_of('0') + 1);
+    if (shown.back() == '.') shown.pop_back();
+    return shown;
 }
 
-std::string playTimeText(std::int64_t draws, std::int64_t drawsPerWeek) {
-    const std::int64_t years = draws / (52 * drawsPerWeek);
+double yearsOfPlay(std::int64_t draws, double drawsPerWeek) {
+    return static_cast<double>(draws) / (52 * drawsPerWeek);
+}
+
+std::string playTimeText(std::int64_t draws, double drawsPerWeek) {
+    const double weeks = static_cast<double>(draws) / drawsPerWeek;
+    const auto years = static_cast<std::int64_t>(weeks / 52);
     const std::string span =
         years >= 1 ? counted(years, "year", "years")
-                   : counted((draws + drawsPerWeek - 1) / drawsPerWeek, "week", "weeks");
-    const std::string pace = drawsPerWeek == 2   ? "two draws a week"
-                             : drawsPerWeek == 1 ? "one draw a week"
-                                                 : groupedNumber(drawsPerWeek) + " draws a week";
+                   : counted(static_cast<std::int64_t>(std::ceil(weeks)), "week", "weeks");
+    const std::string pace =
+        drawsPerWeek == 2   ? "two draws a week"
+        : drawsPerWeek == 1 ? "one draw a week"
+        : drawsPerWeek == std::floor(drawsPerWeek)
+            ? groupedNumber(static_cast<std::int64_t>(drawsPerWeek)) + " draws a week"
+            : drawsPerWeekText(drawsPerWeek) + " draws a week";
     return counted(draws, "draw", "draws") + ": " + span + " of " + pace;
 }
 

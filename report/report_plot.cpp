@@ -156,9 +156,8 @@ void chancePanel(cairo_t* cr, const Box& panel, const PlotData& data) {
     colour(cr, ink);
     for (double v = 0; v <= right * 1.0001; v += step) {
         text(cr, toX(v), area.y + area.h + 16, tickText(v), 11, Align::centre);
-        text(cr, toX(v), area.y + area.h + 30,
-             tickText(std::round(v / static_cast<double>(data.drawsPerYear))) + " yr", 10,
-             Align::centre);
+        text(cr, toX(v), area.y + area.h + 30, tickText(std::round(v / data.drawsPerYear)) + " yr",
+             10, Align::centre);
     }
     colour(cr, observedFill);
     cairo_set_line_width(cr, 2.5);

@@ -19,7 +19,7 @@ struct PlotData {
     std::vector<TierBar> tiers;
     double jackpotChance = 0;  // per draw
     std::uint64_t markedDraws = 0;
-    std::int64_t drawsPerYear = 104;
+    double drawsPerYear = 104;
     std::optional<WaitHistogram> waits;
     std::vector<MoneyPoint> money;
 };

@@ -95,7 +95,7 @@ std::string stoppedByText(const StudyRecord& record) {
 }
 
 void addJackpotOdds(std::string& out, const StudyRecord& record) {
-    const std::int64_t drawsPerWeek = record.options.money.drawsPerWeek;
+    const double drawsPerWeek = record.options.money.drawsPerWeek;
     const std::int64_t draws = record.result.tally.draws;
     if (record.meanDrawsToJackpot) {
         addLine(out, "mean wait", meanText(*record.meanDrawsToJackpot) + " draws to a jackpot");
@@ -143,7 +143,7 @@ void addMoney(std::string& out, const StudyRecord& record) {
     std::snprintf(rate, sizeof rate, "%.2f%%", static_cast<double>(money.interestHundredths) / 100);
     addLine(out, "savings",
             amount(m.savings) + ": the same payments saved at " + rate + " a year, " +
-                std::to_string(money.drawsPerWeek) + " draws a week");
+                drawsPerWeekText(money.drawsPerWeek) + " draws a week");
 }
 
 void addWaits(std::string& out, const StudyRecord& record) {

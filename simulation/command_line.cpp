@@ -175,8 +175,9 @@ void addMoney(CLI::App& app, CommandLine& line, Options& options) {
              ->allow_extra_args(false)
              ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll),
          app.add_option("--draws-per-week", headless.drawsPerWeek,
-                        "Draws a week (default 2), for the years and the savings")
-             ->type_name("N"),
+                        "Draws a week (default 2; 0.5 for a draw a fortnight), for the years and "
+                        "the savings")
+             ->type_name("X"),
          app.add_option("--interest", headless.interest,
                         "A savings rate in percent a year (default 0), to compare with")
              ->type_name("PERCENT")});

@@ -1,6 +1,7 @@
 #include "study/headless_options.h"
 
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -16,6 +17,20 @@ namespace {
 
 std::string named(const char* option, const std::string& error) {
     return std::string(option) + ": " + error;
+}
+
+// --draws-per-week: 0.001 to 1000 in thousandths, in the number syntax of the counts.
+OptionValue<double> parseDrawsPerWeek(std::string_view text) {
+    const std::string needed = "a number from 0.001 to 1000 is needed (0.5 for a draw a fortnight)";
+    if (text.empty()) return {std::nullopt, "is empty: " + needed};
+    const OptionValue<double> real = parseReal(text);
+    if (!real.value) return {std::nullopt, real.error + ": " + needed};
+    const double thousandths = *real.value * 1000;
+    if (!(thousandths >= 1 && thousandths <= 1e6))
+        return {std::nullopt, quotedInput(text) + " is out of range: " + needed};
+    if (std::abs(thousandths - std::round(thousandths)) > 1e-9 * thousandths)
+        return {std::nullopt, quotedInput(text) + " has more than three decimals: " + needed};
+    return {std::round(thousandths) / 1000, {}};
 }
 
 // --prize TIER=AMOUNT, each tier once.
@@ -49,7 +64,7 @@ std::string readMoney(const HeadlessArguments& arguments, const Game& game, Mone
     if (auto error = readPrizes(arguments.prizes, game, money); !error.empty())
         return named("--prize", error);
     if (arguments.drawsPerWeek) {
-        const auto pace = parseWhole(*arguments.drawsPerWeek, 1, 1000);
+        const OptionValue<double> pace = parseDrawsPerWeek(*arguments.drawsPerWeek);
         if (!pace.value) return named("--draws-per-week", pace.error);
         money.drawsPerWeek = *pace.value;
     }

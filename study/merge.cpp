@@ -20,7 +20,7 @@ std::string moneyText(const MoneyOptions& money) {
     text += ", prizes";
     for (const std::int64_t prize : money.prizeCents)
         text += " " + std::to_string(prize);
-    return text + ", " + std::to_string(money.drawsPerWeek) + " draws a week, interest " +
+    return text + ", " + drawsPerWeekText(money.drawsPerWeek) + " draws a week, interest " +
            std::to_string(money.interestHundredths);
 }
 

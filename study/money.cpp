@@ -1,6 +1,8 @@
 #include "study/money.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numeric>
 
 #include "report/report_format.h"
 
@@ -20,35 +22,42 @@ std::optional<std::int64_t> multiplyCents(std::optional<std::int64_t> a,
 }
 
 std::optional<std::int64_t> savingsBalance(std::int64_t centsPerDraw, std::int64_t draws,
-                                           std::int64_t drawsPerWeek,
-                                           std::int64_t interestHundredths) {
-    const std::int64_t weeks = draws / drawsPerWeek;
-    // A last week cut short pays in its draws and earns nothing: it has no end in the run.
-    const std::optional<std::int64_t> lastWeek = multiplyCents(centsPerDraw, draws % drawsPerWeek);
-    const std::optional<std::int64_t> weekly = multiplyCents(centsPerDraw, drawsPerWeek);
-    if (weeks == 0) return lastWeek;
-    if (interestHundredths == 0 || weekly == 0)
-        return addCents(multiplyCents(weekly, weeks), lastWeek);
-    if (!weekly) return std::nullopt;
+                                           double drawsPerWeek, std::int64_t interestHundredths) {
+    // The pace in thousandths of a draw a week, exact: a spell of spellWeeks weeks holds
+    // spellDraws draws.
+    constexpr std::int64_t thousand = 1000;
+    const auto thousandths = static_cast<std::int64_t>(std::llround(drawsPerWeek * thousand));
+    const std::int64_t common = std::gcd(thousandths, thousand);
+    const std::int64_t spellDraws = thousandths / common;
+    const std::int64_t spellWeeks = thousand / common;
+    const std::int64_t spells = draws / spellDraws;
+    // A last spell cut short pays in its draws and earns nothing: it has no end in the run.
+    const std::optional<std::int64_t> lastSpell = multiplyCents(centsPerDraw, draws % spellDraws);
+    const std::optional<std::int64_t> payment = multiplyCents(centsPerDraw, spellDraws);
+    if (spells == 0) return lastSpell;
+    if (interestHundredths == 0 || payment == 0)
+        return addCents(multiplyCents(payment, spells), lastSpell);
+    if (!payment) return std::nullopt;
     // 52 weeks of a yearly rate in hundredths of a percent.
     constexpr std::int64_t weeklyDivisor = 52 * 10000;
-    // While a week's balance times the rate stays below the divisor the interest rounds down to
-    // nothing, so those weeks only add their payments: they are taken in one step. After them
+    // While the balance times the rate stays below the divisor the interest rounds down to
+    // nothing, so those spells only add their payments: they are taken in one step. After them
     // the balance grows by at least rate / divisor a week and passes 64 bits within some
     // 16 million weeks at the smallest rate, so the weeks left are few whatever the draws.
-    const std::int64_t quietWeeks =
-        std::min(weeks, (weeklyDivisor - 1) / interestHundredths / *weekly);
-    std::optional<std::int64_t> balance = multiplyCents(weekly, quietWeeks);
-    for (std::int64_t week = quietWeeks; week < weeks && balance; ++week) {
-        balance = addCents(balance, weekly);
-        if (!balance) break;
-        // The interest rounded down, without forming balance x rate.
-        const std::int64_t interest =
-            (*balance / weeklyDivisor) * interestHundredths +
-            (*balance % weeklyDivisor) * interestHundredths / weeklyDivisor;
-        balance = addCents(balance, interest);
+    const std::int64_t quietSpells =
+        std::min(spells, (weeklyDivisor - 1) / interestHundredths / *payment);
+    std::optional<std::int64_t> balance = multiplyCents(payment, quietSpells);
+    for (std::int64_t spell = quietSpells; spell < spells && balance; ++spell) {
+        balance = addCents(balance, payment);
+        for (std::int64_t week = 0; week < spellWeeks && balance; ++week) {
+            // The interest rounded down, without forming balance x rate.
+            const std::int64_t interest =
+                (*balance / weeklyDivisor) * interestHundredths +
+                (*balance % weeklyDivisor) * interestHundredths / weeklyDivisor;
+            balance = addCents(balance, interest);
+        }
     }
-    return addCents(balance, lastWeek);
+    return addCents(balance, lastSpell);
 }
 
 MoneyFigures moneyFigures(const MoneyOptions& money, std::int64_t tickets, std::int64_t draws,

@@ -102,7 +102,7 @@ Piece pieceFromJson(const Json& json) {
     const Reader money{reader.at("money")};
     piece.money.priceCents = money.cents("priceCents");
     piece.money.prizeCents = money.list<std::int64_t>("prizeCents");
-    piece.money.drawsPerWeek = money.get<std::int64_t>("drawsPerWeek");
+    piece.money.drawsPerWeek = money.get<double>("drawsPerWeek");
     piece.money.interestHundredths = money.get<std::int64_t>("interestHundredths");
 
     piece.studyDraws = reader.get<std::uint64_t>("studyDraws");

@@ -66,7 +66,9 @@ TEST(Money, SumsCentsExactlyAndRefusesWhatOverflows) {
     EXPECT_EQ(moneyFigures(money, 4, 1000, {3000, 900, 90, 10}).net, std::nullopt);
 
     struct Saving {
-        std::int64_t perDraw, draws, perWeek, hundredths;
+        std::int64_t perDraw, draws;
+        double perWeek;
+        std::int64_t hundredths;
         std::optional<std::int64_t> balance;
     };
     const Saving savings[] = {
@@ -79,6 +81,12 @@ TEST(Money, SumsCentsExactlyAndRefusesWhatOverflows) {
         // Many weeks cost no more than the balance's way to 64 bits.
         {0, 1'000'000'000'000, 1, 100, 0},
         {1, std::numeric_limits<std::int64_t>::max(), 1, 1, std::nullopt},
+        // A draw a fortnight at 1% a week: each draw's payment earns two weeks before the next.
+        // 100 -> 101 -> 102.01; 202.01 -> 204.03 -> 206.07, each rounded down.
+        {10000, 2, 0.5, 5200, 20607},
+        {10000, 3, 1.5, 5200, 30603},  // three draws in two weeks
+        {10000, 4, 1.5, 5200, 40603},  // and a last spell of one draw, with no end
+        {100, 1, 0.001, 0, 100},
     };
     for (const Saving& s : savings)
         EXPECT_EQ(savingsBalance(s.perDraw, s.draws, s.perWeek, s.hundredths), s.balance)

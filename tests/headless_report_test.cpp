@@ -66,6 +66,8 @@ TEST(ReportFormat, GroupsThousandsAndCountsYearsOfPlay) {
     };
     for (const Play& p : plays)
         EXPECT_EQ(playTimeText(p.draws), p.text);
+    EXPECT_EQ(playTimeText(1040, 0.5), "1,040 draws: 40 years of 0.5 draws a week");
+    EXPECT_EQ(playTimeText(3, 1.5), "3 draws: 2 weeks of 1.5 draws a week");
 }
 
 TicketSet ticket(const char* picks, const char* game = "6/46") {

@@ -65,6 +65,8 @@ done <<ROWS
 --tickets: "$tmp" is a folder: give a file of tickets, one a line|--tickets $tmp
 --tickets: $tmp/blanks.txt line 1: "1 2 3 4 5 6" is not a whole number from 1 to 46; put commas between the numbers: 1,2,3,4,5,6|--tickets $tmp/blanks.txt
 --plot: "$tmp/x.gif" is not a .png or .svg file name|--picks 1,2,3,4,5,6 --plot $tmp/x.gif
+--draws-per-week: "0" is out of range: a number from 0.001 to 1000 is needed (0.5 for a draw a fortnight)|--picks 1,2,3,4,5,6 --draws-per-week 0
+--draws-per-week: "1.2345" has more than three decimals*|--picks 1,2,3,4,5,6 --draws-per-week 1.2345
 ROWS
 
 # Taken with a word on stderr or none: a byte-order mark at a tickets file's start, a picture's
@@ -83,6 +85,9 @@ message=$("$zelkpick" --seed 1 --picks 1,2,3,4,5,6 --draws 10 --interest 3 2>&1 
 # One number syntax for every count: digits or a real with an exponent that is a whole number.
 taken=$("$zelkpick" --seed 1 --picks 1,2,3,4,5,6 --draws 1.5e3 --threads 2e0 --json)
 [[ "$taken" == *'"runs":1500,'* ]] || fail "--draws 1.5e3 --threads 2e0: $taken"
+# Draws a week are a real number: a fortnightly game.
+taken=$("$zelkpick" --seed 1 --picks 1,2,3,4,5,6 --draws 1040 --draws-per-week 5e-1 --json)
+[[ "$taken" == *'"drawsPerWeek":0.5,'* ]] || fail "--draws-per-week 5e-1: $taken"
 
 json=$("$zelkpick" --seed 0 --picks 5,12,33,7,41,2 --json)
 expected='{"picks":[5,12,33,7,41,2],"seed":0,"state":0,"runs":928352,"tally":[391555,135552,19409,1183,33,1],'
