@@ -67,7 +67,7 @@ void addFit(std::string& out, const StudyRecord& record) {
     }
     const BinFit& fit = record.fit;
     if (fit.degreesOfFreedom == 0) {
-        addLine(out, "chi-square", "not tested: fewer than two tiers are expected 5 times");
+        addLine(out, "chi-square", "not tested: too few draws to form two groups expected 5 times");
         return;
     }
     char value[512];
@@ -180,7 +180,7 @@ void addWaits(std::string& out, const StudyRecord& record) {
         char value[512];
         if (fit.degreesOfFreedom == 0) {
             std::snprintf(value, sizeof value,
-                          "not tested: fewer than two bins are expected 5 times");
+                          "not tested: too few runs to form two groups expected 5 times");
         } else {
             std::snprintf(value, sizeof value,
                           "chi-square %.4f on %d degrees of freedom, p-value %.4f against the "

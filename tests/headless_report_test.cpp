@@ -17,16 +17,17 @@ TEST(FitMatches, ChiSquareOverTheClassesExpectedFiveTimes) {
     const MatchFit sevens = fitMatches(matchOdds({7, 7, 7, 7, 7, 7}), 460, {0, 0, 0, 0, 0, 0, 70});
     EXPECT_EQ(sevens.observed[0], 390);
     EXPECT_DOUBLE_EQ(sevens.expected[6], 60.0);
-    EXPECT_EQ(sevens.degreesOfFreedom, 1);  // the empty classes 1 to 5 are left out
+    EXPECT_EQ(sevens.degreesOfFreedom, 1);  // the empty classes 1 to 5 go with class 6
     EXPECT_NEAR(sevens.chiSquare, 100.0 / 400 + 100.0 / 60, 1e-12);
     EXPECT_NEAR(sevens.pValue, std::erfc(std::sqrt(sevens.chiSquare / 2)), 1e-12);
 
-    // 1000 draws for distinct picks: classes 4 to 6 are expected fewer than 5 times.
+    // 1000 draws for distinct picks: classes 4 to 6 are expected fewer than 5 times, so they
+    // are tested with class 3.
     const MatchFit distinct =
         fitMatches(matchOdds({1, 2, 3, 4, 5, 6}), 1000, {0, 420, 150, 25, 2, 0, 0});
     EXPECT_EQ(distinct.observed[0], 403);
     EXPECT_EQ(distinct.degreesOfFreedom, 3);
-    EXPECT_NEAR(distinct.chiSquare, 0.9311426071724631, 1e-12);
+    EXPECT_NEAR(distinct.chiSquare, 1.1666003794971131, 1e-12);
     const double x = distinct.chiSquare;
     const double pi = std::acos(-1.0);
     EXPECT_NEAR(distinct.pValue,
@@ -115,8 +116,8 @@ TEST(HeadlessJson, KeepsTheRunsFieldsFirstAndAddsTheFiguresOnOneLine) {
     EXPECT_EQ(json.back(), '}');
     std::size_t at = 0;
     for (const char* field :
-         {"\"probability\":[0.4097847946031625", "\"chiSquare\":6.608", "\"degreesOfFreedom\":5",
-          "\"pValue\":0.251", "\"meanDrawsToSix\":9366819,", "\"sixWithin\":0.0943575",
+         {"\"probability\":[0.4097847946031625", "\"chiSquare\":7.322", "\"degreesOfFreedom\":5",
+          "\"pValue\":0.197", "\"meanDrawsToSix\":9366819,", "\"sixWithin\":0.0943575",
           "\"years\":8926.46"}) {
         at = json.find(field, at);
         EXPECT_NE(at, std::string::npos) << field;
@@ -148,8 +149,8 @@ TEST(HeadlessText, ShowsTheTableTheFitAndTheYears) {
          {"tier              observed           expected      probability               1 in\n",
           "0                  380,619         380,424.53   0.409784794603               2.44\n",
           "6                        1               0.10   0.000000106760       9,366,819.00\n",
-          "chi-square         6.6088 on 5 degrees of freedom\n",
-          "p-value            0.2514: fair draws stray this far from the odds in 25.14% of runs, "
+          "chi-square         7.3229 on 5 degrees of freedom\n",
+          "p-value            0.1977: fair draws stray this far from the odds in 19.77% of runs, "
           "so "
           "these draws fit the odds\n",
           "draws              928,352\n", "mean wait          9,366,819 draws to a jackpot\n",
