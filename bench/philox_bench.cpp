@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "engines/philox/philox_lanes.h"
 #include "engines/philox/philox_parallel.h"
 #include "engines/philox/philox_tally.h"
 
@@ -36,6 +37,29 @@ void philoxOneThread(benchmark::State& state) {
 BENCHMARK(philoxOneThread)
     ->Arg(static_cast<int>(PhiloxKernel::portable))
     ->Arg(static_cast<int>(PhiloxKernel::avx2))
+    ->Arg(static_cast<int>(PhiloxKernel::avx512))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The generation ceiling: the lane kernels' philox blocks alone, one a draw, counted per second
+// (a 6/46 draw takes about 1.009 blocks, so the draws could go at most this fast).
+void philoxBlocks(benchmark::State& state) {
+    const bool avx512 = state.range(0) == static_cast<int>(PhiloxKernel::avx512);
+    const std::uint64_t blocks = 1 << 22;
+    std::uint64_t first = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(avx512 ? avx512LaneBlocks(42, first, blocks)
+                                        : avx2LaneBlocks(42, first, blocks));
+        first += blocks;
+    }
+    state.SetLabel(avx512 ? "avx512" : "avx2");
+    state.counters["blocks/s"] =
+        benchmark::Counter(static_cast<double>(blocks) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
+}
+BENCHMARK(philoxBlocks)
+    ->Arg(static_cast<int>(PhiloxKernel::avx2))
+    ->Arg(static_cast<int>(PhiloxKernel::avx512))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -45,6 +45,7 @@ CpuFeatures readCpuFeatures() {
     cpu.avx512bw = __builtin_cpu_supports("avx512bw") != 0;
     cpu.avx512vl = __builtin_cpu_supports("avx512vl") != 0;
     cpu.avx512dq = __builtin_cpu_supports("avx512dq") != 0;
+    cpu.avx512vpopcntdq = __builtin_cpu_supports("avx512vpopcntdq") != 0;
     return cpu;
 }
 

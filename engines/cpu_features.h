@@ -14,6 +14,7 @@ struct CpuFeatures {
     bool avx512bw = false;
     bool avx512vl = false;
     bool avx512dq = false;
+    bool avx512vpopcntdq = false;  // popcount of each lane
 };
 
 const CpuFeatures& cpuFeatures();

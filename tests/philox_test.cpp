@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engines/philox/philox_kernel.h"
+#include "engines/philox/philox_lanes.h"
 #include "engines/philox/philox_parallel.h"
 #include "engines/philox/philox_tally.h"
 #include "study/goodness_of_fit.h"
@@ -56,17 +58,30 @@ constexpr KnownAnswer knownAnswers[] = {
      {0xd16cfe09, 0x94fdcceb, 0x5001e420, 0x24126ea1}},
 };
 
-TEST(PhiloxTest, KnownAnswersFromRandom123AndTheVectorLanes) {
+// Each vector path's philox, one whole step of lanes at a time: the known answer in every lane
+// in turn, the other lanes counters of their own, checked against Random123.
+TEST(PhiloxTest, KnownAnswersFromRandom123AndEveryLaneOfEveryPath) {
+    struct Path {
+        const char* name;
+        bool (*words)(std::span<const PhiloxBlock>, std::uint64_t, std::span<PhiloxBlock>);
+        std::size_t lanes;
+    };
+    const Path paths[] = {{"avx2", avx2LaneWords, 24}, {"avx512", avx512LaneWords, 32}};
     for (const KnownAnswer& answer : knownAnswers) {
         EXPECT_EQ(philoxWords(answer.counter, answer.key), answer.words);
-        PhiloxBlock counters[8];
-        PhiloxBlock out[8];
-        for (int lane = 0; lane < 8; ++lane)
-            counters[lane] = answer.counter;
-        counters[3] = {7, 0, 0, 0};  // a lane of its own among the known ones
-        if (!avx2PhiloxWords(counters, answer.key, out)) GTEST_SKIP() << "no AVX2";
-        for (int lane = 0; lane < 8; ++lane)
-            EXPECT_EQ(out[lane], philoxWords(counters[lane], answer.key)) << lane;
+        for (const Path& path : paths) {
+            std::vector<PhiloxBlock> counters(path.lanes);
+            std::vector<PhiloxBlock> out(path.lanes);
+            for (std::size_t lane = 0; lane < path.lanes; ++lane) {
+                for (std::size_t other = 0; other < path.lanes; ++other)
+                    counters[other] = {static_cast<std::uint32_t>(other), 1, 2, 3};
+                counters[lane] = answer.counter;
+                if (!path.words(counters, answer.key, out)) break;  // not on this processor
+                EXPECT_EQ(out[lane], answer.words) << path.name << " lane " << lane;
+                const std::size_t other = (lane + 1) % path.lanes;
+                EXPECT_EQ(out[other], philoxWords(counters[other], answer.key)) << path.name;
+            }
+        }
     }
 }
 
@@ -102,23 +117,31 @@ TEST(PhiloxTest, LemireRuleTakesEveryNumberEquallyOften) {
     }
 }
 
+// The lane kernels take games of one block without extra numbers (the first five, 6/63 with
+// its largest pool, 4/16 and 7/35 with many draws that need a second block); the others take
+// the general AVX2 kernel.
 const Game games[] = {
-    {6, 46, 0, 0}, {6, 49, 0, 0}, {5, 50, 2, 12}, {5, 69, 1, 26},
-    {7, 35, 0, 0}, {1, 2, 0, 0},  {20, 80, 0, 0}, {10, 99, 5, 99},
+    {6, 46, 0, 0}, {6, 49, 0, 0},  {6, 63, 0, 0},  {4, 16, 0, 0},  {7, 35, 0, 0},
+    {1, 2, 0, 0},  {5, 50, 2, 12}, {5, 69, 1, 26}, {20, 80, 0, 0}, {10, 99, 5, 99},
 };
 
-// Each draw is its own jackpot ticket: both kernels must find it at its index, in every lane.
+// Every path the processor has; a path it lacks makes the draws of the next one down.
+const PhiloxKernel vectorKernels[] = {PhiloxKernel::avx2, PhiloxKernel::avx512};
+
+// Each draw is its own jackpot ticket: every kernel must find it at its index, in every lane of
+// a step of either vector kernel, next to the low counter word's wrap and the index's.
 TEST(PhiloxTest, KernelsMakeTheDrawsOfTheRule) {
-    const std::uint64_t starts[] = {0, 5000, 0xfffffffcu, 0xfffffffffffffff0u};
+    const std::uint64_t starts[] = {0, 5000, 0xffffffe0u, 0xffffffffffffff80u};
     for (const Game& game : games) {
-        if (game.mainPool < 10) continue;  // earlier draws would be jackpots too
+        if (game.mainPool < 30) continue;  // earlier draws would be jackpots too
         for (const std::uint64_t start : starts) {
-            for (std::uint64_t index = start; index < start + 12; index += 5) {
+            for (std::uint64_t index = start; index < start + 64; index += game.mainCount) {
                 const PhiloxDraw draw = drawPhilox(game, 99, index);
                 const TicketMask ticket{draw.main, draw.extra};
                 const PhiloxRun run{game, 99, {&ticket, 1}, true};
-                for (const PhiloxKernel kernel : {PhiloxKernel::portable, PhiloxKernel::avx2}) {
-                    const PhiloxTally tally = tallyPhiloxRange(run, start, 16, kernel);
+                for (const PhiloxKernel kernel :
+                     {PhiloxKernel::portable, PhiloxKernel::avx2, PhiloxKernel::avx512}) {
+                    const PhiloxTally tally = tallyPhiloxRange(run, start, 100, kernel);
                     ASSERT_TRUE(tally.jackpot) << philoxKernelName(kernel) << " " << index;
                     EXPECT_EQ(*tally.jackpot, index) << philoxKernelName(kernel);
                     EXPECT_EQ(tally.draws, index - start + 1);
@@ -128,19 +151,27 @@ TEST(PhiloxTest, KernelsMakeTheDrawsOfTheRule) {
     }
 }
 
+// Each vector path against the portable one over long ranges that cross the low counter word's
+// wrap, with 3 tickets and with 32 (the most the lane kernels take, whose tier bytes come
+// closest to overflowing).
 TEST(PhiloxTest, KernelsAgreeOverLongRanges) {
     const std::uint64_t draws = slowBuild ? 20000 : 400000;
     for (const Game& game : games) {
-        std::vector<TicketMask> tickets;
-        for (std::uint64_t i = 0; i < 3; ++i) {
-            const PhiloxDraw draw = drawPhilox(game, 12345, 1u << 30 | i);
-            tickets.push_back({draw.main, draw.extra});
+        for (const std::uint64_t ticketCount : {3u, 32u}) {
+            std::vector<TicketMask> tickets;
+            for (std::uint64_t i = 0; i < ticketCount; ++i) {
+                const PhiloxDraw draw = drawPhilox(game, 12345, 1u << 30 | i);
+                tickets.push_back({draw.main, draw.extra});
+            }
+            const PhiloxRun run{game, 7, tickets, false};
+            const std::uint64_t count = (ticketCount == 3 ? draws : draws / 8) + 3;
+            const PhiloxTally portable =
+                tallyPhiloxRange(run, 0xffffff00u, count, PhiloxKernel::portable);
+            for (const PhiloxKernel kernel : vectorKernels)
+                EXPECT_EQ(tallyPhiloxRange(run, 0xffffff00u, count, kernel), portable)
+                    << philoxKernelName(kernel) << " " << ticketCount;
+            EXPECT_EQ(tierSum(portable), ticketCount * count);
         }
-        const PhiloxRun run{game, 7, tickets, false};
-        const PhiloxTally portable =
-            tallyPhiloxRange(run, 0xffffff00u, draws + 3, PhiloxKernel::portable);
-        EXPECT_EQ(tallyPhiloxRange(run, 0xffffff00u, draws + 3, PhiloxKernel::avx2), portable);
-        EXPECT_EQ(tierSum(portable), 3 * (draws + 3));
     }
 }
 

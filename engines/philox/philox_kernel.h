@@ -62,11 +62,27 @@ inline bool addDraw(const PhiloxRun& run, const NumberSet& main, const NumberSet
     return jackpot;
 }
 
+// Draws first .. first + count - 1 one at a time into the tally (the kernels' rare and last
+// draws); false when the run ended there at its jackpot.
+inline bool drawOneByOne(const PhiloxRun& run, std::uint64_t first, std::uint64_t count,
+                         PhiloxTally& tally) {
+    for (std::uint64_t i = first; i < first + count; ++i) {
+        FractionStream stream{run.seed, i};
+        DrawSets sets;
+        finishDraw(run.game, stream, sets);
+        ++tally.draws;
+        if (addDraw(run, sets.main, sets.extra, tally.tiers.data(), tally.extraColumns) &&
+            !tally.jackpot) {
+            tally.jackpot = i;
+            if (run.stopAtJackpot) return false;
+        }
+    }
+    return true;
+}
+
 // The AVX2 kernel, when the processor has AVX2 and the game suits it.
 bool avx2PhiloxSuits(const Game& game);
 void avx2PhiloxRange(const PhiloxRun& run, std::uint64_t first, std::uint64_t count,
                      PhiloxTally& tally);
-// philoxWords for eight counters as the AVX2 kernel makes them; false without AVX2.
-bool avx2PhiloxWords(const PhiloxBlock (&counters)[8], std::uint64_t seed, PhiloxBlock (&out)[8]);
 
 }  // namespace zelkpick

@@ -1,8 +1,11 @@
 #include "engines/philox/philox_tally.h"
 
 #include <array>
+#include <cstdlib>
+#include <cstring>
 
 #include "engines/philox/philox_kernel.h"
+#include "engines/philox/philox_lanes.h"
 
 namespace zelkpick {
 
@@ -60,18 +63,38 @@ PhiloxTally emptyTally(const Game& game) {
 }
 
 PhiloxKernel bestPhiloxKernel(const Game& game) {
-    return avx2PhiloxSuits(game) ? PhiloxKernel::avx2 : PhiloxKernel::portable;
+    static const PhiloxKernel wanted = [] {
+        const char* name = std::getenv("ZELKPICK_PHILOX_KERNEL");
+        for (const PhiloxKernel kernel : {PhiloxKernel::portable, PhiloxKernel::avx2})
+            if (name != nullptr && std::strcmp(name, philoxKernelName(kernel)) == 0) return kernel;
+        return PhiloxKernel::avx512;
+    }();
+    if (wanted == PhiloxKernel::avx512 && avx512Here()) return PhiloxKernel::avx512;
+    if (wanted != PhiloxKernel::portable && avx2PhiloxSuits(game)) return PhiloxKernel::avx2;
+    return PhiloxKernel::portable;
 }
 
 const char* philoxKernelName(PhiloxKernel kernel) {
-    return kernel == PhiloxKernel::avx2 ? "avx2" : "portable";
+    switch (kernel) {
+        case PhiloxKernel::avx512:
+            return "avx512";
+        case PhiloxKernel::avx2:
+            return "avx2";
+        default:
+            return "portable";
+    }
 }
 
 void addPhiloxRange(const PhiloxRun& run, std::uint64_t first, std::uint64_t count,
                     PhiloxKernel kernel, PhiloxTally& tally) {
     if (run.stopAtJackpot && tally.jackpot) return;
-    // The vector kernel counts each number once: repeats take the portable loop.
-    if (kernel == PhiloxKernel::avx2 && avx2PhiloxSuits(run.game) && !run.repeats)
+    // The vector kernels count each number once: repeats take the portable loop. Where the
+    // lane kernels do not suit the game, the AVX-512 kernel falls back on the AVX2 one.
+    if (kernel == PhiloxKernel::avx512 && avx512LanesSuit(run))
+        avx512LanesRange(run, first, count, tally);
+    else if (kernel != PhiloxKernel::portable && avx2LanesSuit(run))
+        avx2LanesRange(run, first, count, tally);
+    else if (kernel != PhiloxKernel::portable && avx2PhiloxSuits(run.game) && !run.repeats)
         avx2PhiloxRange(run, first, count, tally);
     else
         portableRange(run, first, count, tally);

@@ -14,10 +14,12 @@ std::vector<TicketMask> ticketMasks(const TicketSet& tickets);
 // A tally of no draws, with a tier for every (main, extra) match of the game.
 PhiloxTally emptyTally(const Game& game);
 
-// How the draws are made: the portable loop, or eight draws at a time in AVX2 registers.
-enum class PhiloxKernel { portable, avx2 };
+// How the draws are made: the portable loop, or many draws at a time in AVX2 or AVX-512
+// registers; all make the same draws.
+enum class PhiloxKernel { portable, avx2, avx512 };
 
-// The fastest kernel this processor runs for the game.
+// The fastest kernel this processor runs for the game; the setting
+// ZELKPICK_PHILOX_KERNEL=portable|avx2 asks for a slower one (for tests and benchmarks).
 PhiloxKernel bestPhiloxKernel(const Game& game);
 const char* philoxKernelName(PhiloxKernel kernel);
 

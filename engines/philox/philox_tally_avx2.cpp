@@ -1,16 +1,11 @@
-#include <Random123/philox.h>
-
 #include <algorithm>
 #include <bit>
 #include <span>
 #include <vector>
 
 #include "engines/cpu_features.h"
+#include "engines/philox/philox_avx2.h"
 #include "engines/philox/philox_kernel.h"
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 namespace zelkpick {
 
@@ -18,66 +13,13 @@ namespace zelkpick {
 
 namespace {
 
+using namespace avx2;
+
 // Eight draws at a time, one to a 32-bit lane: philox4x32 for eight counters at once, checked
 // word for word against Random123's own in the tests; then each lane's numbers are made and
 // kept distinct in 64-bit lanes, four draws to a register. A refused fraction becomes number 0,
 // whose bit is set from the start, so it is skipped as a repeat is.
 constexpr int lanes = 8;
-constexpr int rounds = 10;
-
-struct RoundKeys {
-    __m256i k0[rounds];
-    __m256i k1[rounds];
-};
-
-[[gnu::target("avx2")]] RoundKeys roundKeys(std::uint64_t seed) {
-    RoundKeys keys;
-    auto k0 = static_cast<std::uint32_t>(seed);
-    auto k1 = static_cast<std::uint32_t>(seed >> 32);
-    for (int r = 0; r < rounds; ++r) {
-        keys.k0[r] = _mm256_set1_epi32(static_cast<int>(k0));
-        keys.k1[r] = _mm256_set1_epi32(static_cast<int>(k1));
-        k0 += PHILOX_W32_0;
-        k1 += PHILOX_W32_1;
-    }
-    return keys;
-}
-
-// The high and low halves of the 32 x 32 bit products of each lane of x with m.
-[[gnu::target("avx2"), gnu::always_inline]] inline void mulHiLo(__m256i x, __m256i m, __m256i& hi,
-                                                                __m256i& lo) {
-    const __m256i even = _mm256_mul_epu32(x, m);
-    const __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(x, 32), m);
-    hi = _mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0xAA);
-    lo = _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
-}
-
-struct Words {
-    __m256i w[4];
-};
-
-// philox4x32 with ten rounds for the counters of eight lanes, word by word.
-[[gnu::target("avx2"), gnu::always_inline]] inline Words philoxEight(Words counter,
-                                                                     const RoundKeys& keys) {
-    const __m256i m0 = _mm256_set1_epi32(static_cast<int>(PHILOX_M4x32_0));
-    const __m256i m1 = _mm256_set1_epi32(static_cast<int>(PHILOX_M4x32_1));
-    __m256i x0 = counter.w[0];
-    __m256i x1 = counter.w[1];
-    __m256i x2 = counter.w[2];
-    __m256i x3 = counter.w[3];
-#pragma GCC unroll 10
-    for (int r = 0; r < rounds; ++r) {
-        __m256i hi0, lo0, hi1, lo1;
-        mulHiLo(x0, m0, hi0, lo0);
-        mulHiLo(x2, m1, hi1, lo1);
-        x0 = _mm256_xor_si256(_mm256_xor_si256(hi1, x1), keys.k0[r]);
-        x1 = lo1;
-        x2 = _mm256_xor_si256(_mm256_xor_si256(hi0, x3), keys.k1[r]);
-        x3 = lo0;
-    }
-    return {{x0, x1, x2, x3}};
-}
-
 // A pool's size and refusal bound in each 16-bit half.
 struct Pool {
     __m256i size;
@@ -136,17 +78,6 @@ template <bool wide>
     }
 }
 
-// The bits set in each 64-bit lane, by nibbles looked up in a table.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i bitCount(__m256i value) {
-    const __m256i table = _mm256_setr_epi8(0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4, 0, 1, 1,
-                                           2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4);
-    const __m256i nibble = _mm256_set1_epi8(0x0f);
-    const __m256i low = _mm256_shuffle_epi8(table, _mm256_and_si256(value, nibble));
-    const __m256i high =
-        _mm256_shuffle_epi8(table, _mm256_and_si256(_mm256_srli_epi16(value, 4), nibble));
-    return _mm256_sad_epu8(_mm256_add_epi8(low, high), _mm256_setzero_si256());
-}
-
 // The numbers still wanted: the count less the distinct numbers so far (the mark not counted).
 template <bool wide>
 [[gnu::target("avx2"), gnu::always_inline]] inline void countLeft(Part& part, int count) {
@@ -192,18 +123,6 @@ struct Lanes {
     _mm256_store_si256(reinterpret_cast<__m256i*>(at + 4), second);
 }
 
-// The counters of draws index .. index + 7 as two lane vectors, low and high words.
-[[gnu::target("avx2")]] void countersOf(std::uint64_t index, __m256i& c0, __m256i& c1) {
-    alignas(32) std::uint32_t low[lanes];
-    alignas(32) std::uint32_t high[lanes];
-    for (int d = 0; d < lanes; ++d) {
-        low[d] = static_cast<std::uint32_t>(index + d);
-        high[d] = static_cast<std::uint32_t>((index + d) >> 32);
-    }
-    c0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(low));
-    c1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(high));
-}
-
 // A bit for each of four lanes with numbers still wanted.
 [[gnu::target("avx2"), gnu::always_inline]] inline unsigned unfinished(__m256i left) {
     const __m256i wanted = _mm256_cmpgt_epi64(left, _mm256_setzero_si256());
@@ -225,14 +144,6 @@ template <bool wide, bool extras>
 [[gnu::target("avx2"), gnu::always_inline]] inline unsigned drawEight(const Setup& setup,
                                                                       std::uint64_t index,
                                                                       Lanes& out) {
-    __m256i c0, c1;
-    if (static_cast<std::uint32_t>(index) <= 0xffffffffu - (lanes - 1)) {
-        c0 = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(index)),
-                              _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        c1 = _mm256_set1_epi32(static_cast<int>(index >> 32));
-    } else {
-        countersOf(index, c0, c1);
-    }
     const __m256i sentinel = _mm256_set1_epi64x(1);
     const __m256i zero = _mm256_setzero_si256();
     Part main[2], extra[2];
@@ -244,8 +155,9 @@ template <bool wide, bool extras>
     // set; then the count of distinct numbers decides where each further fraction goes.
     int fraction = 0;
     for (int b = 0; b < setup.blocks; ++b) {
-        const Words words =
-            philoxEight({{c0, c1, _mm256_set1_epi32(b), _mm256_setzero_si256()}}, setup.keys);
+        Words group[1] = {countersOf(index, static_cast<std::uint32_t>(b))};
+        philoxGroups(group, setup.keys);
+        const Words& words = group[0];
 #pragma GCC unroll 4
         for (const __m256i word : words.w) {
             const __m256i mainNumbers = numbersOf(word, setup.main);
@@ -380,17 +292,7 @@ template <bool wide, bool extras>
         tally.tiers[k % tierCount] += laneTiers[k];
     tally.draws += done;
     if (run.stopAtJackpot && tally.jackpot) return;
-    for (; done < count; ++done) {
-        FractionStream stream{run.seed, first + done};
-        DrawSets sets;
-        finishDraw(game, stream, sets);
-        ++tally.draws;
-        if (addDraw(run, sets.main, sets.extra, tally.tiers.data(), tally.extraColumns) &&
-            !tally.jackpot) {
-            tally.jackpot = first + done;
-            if (run.stopAtJackpot) return;
-        }
-    }
+    drawOneByOne(run, first + done, count - done, tally);
 }
 
 bool hasAvx2() {
@@ -402,25 +304,6 @@ bool hasAvx2() {
 bool avx2PhiloxSuits(const Game& game) {
     // Larger draws take many blocks each, where the portable loop loses little.
     return hasAvx2() && game.mainCount + game.extraCount <= 24;
-}
-
-[[gnu::target("avx2")]] bool avx2PhiloxWords(const PhiloxBlock (&counters)[8], std::uint64_t seed,
-                                             PhiloxBlock (&out)[8]) {
-    if (!hasAvx2()) return false;
-    alignas(32) std::uint32_t lane[lanes];
-    Words in;
-    for (int j = 0; j < 4; ++j) {
-        for (int d = 0; d < lanes; ++d)
-            lane[d] = counters[d][j];
-        in.w[j] = _mm256_load_si256(reinterpret_cast<const __m256i*>(lane));
-    }
-    const Words words = philoxEight(in, roundKeys(seed));
-    for (int j = 0; j < 4; ++j) {
-        _mm256_store_si256(reinterpret_cast<__m256i*>(lane), words.w[j]);
-        for (int d = 0; d < lanes; ++d)
-            out[d][j] = lane[d];
-    }
-    return true;
 }
 
 void avx2PhiloxRange(const PhiloxRun& run, std::uint64_t first, std::uint64_t count,
@@ -442,10 +325,6 @@ bool avx2PhiloxSuits(const Game&) {
 }
 
 void avx2PhiloxRange(const PhiloxRun&, std::uint64_t, std::uint64_t, PhiloxTally&) {}
-
-bool avx2PhiloxWords(const PhiloxBlock (&)[8], std::uint64_t, PhiloxBlock (&)[8]) {
-    return false;
-}
 
 #endif
 

@@ -1,0 +1,344 @@
+#include <Random123/philox.h>
+
+#include <bit>
+
+#include "engines/cpu_features.h"
+#include "engines/philox/philox_lanes.h"
+
+#if defined(__x86_64__)
+// g++ 12 takes the intrinsics' own undefined pass-through values for uninitialized ones (its
+// bug 105593).
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+#endif
+
+namespace zelkpick {
+
+#if defined(__x86_64__)
+
+// The AVX2 lane kernel's method (philox_lanes_avx2.cpp) in 512-bit registers: two interleaved
+// groups of sixteen draws a step, the per-lane popcount and the mask registers in place of
+// the nibble tables and the blends.
+#define ZELKPICK_AVX512 gnu::target("avx512f,avx512bw,avx512vpopcntdq,popcnt")
+
+namespace {
+
+constexpr int groups = 2;
+constexpr int groupDraws = 16;
+constexpr int stepDraws = groups * groupDraws;
+constexpr int rounds = 10;
+
+struct Words {
+    __m512i w[4];
+};
+
+struct Setup {
+    __m512i k0[rounds];
+    __m512i k1[rounds];
+    __m512i pool;
+    __m512i floor;
+    __m512i tickets[laneTicketsAtMost];  // the main numbers less one, as bits
+    int ticketCount;
+};
+
+[[ZELKPICK_AVX512]] void keysOf(std::uint64_t seed, Setup& setup) {
+    auto k0 = static_cast<std::uint32_t>(seed);
+    auto k1 = static_cast<std::uint32_t>(seed >> 32);
+    for (int r = 0; r < rounds; ++r) {
+        setup.k0[r] = _mm512_set1_epi32(static_cast<int>(k0));
+        setup.k1[r] = _mm512_set1_epi32(static_cast<int>(k1));
+        k0 += PHILOX_W32_0;
+        k1 += PHILOX_W32_1;
+    }
+}
+
+[[ZELKPICK_AVX512, gnu::always_inline]] inline void mulHiLo(__m512i x, __m512i m, __m512i& hi,
+                                                            __m512i& lo) {
+    const __m512i even = _mm512_mul_epu32(x, m);
+    const __m512i odd = _mm512_mul_epu32(_mm512_srli_epi64(x, 32), m);
+    hi = _mm512_mask_blend_epi32(0xAAAA, _mm512_srli_epi64(even, 32), odd);
+    lo = _mm512_mask_blend_epi32(0xAAAA, even, _mm512_slli_epi64(odd, 32));
+}
+
+template <int count>
+[[ZELKPICK_AVX512, gnu::always_inline]] inline void philoxGroups(Words (&x)[count],
+                                                                 const Setup& setup) {
+    const __m512i m0 = _mm512_set1_epi32(static_cast<int>(PHILOX_M4x32_0));
+    const __m512i m1 = _mm512_set1_epi32(static_cast<int>(PHILOX_M4x32_1));
+#pragma GCC unroll 10
+    for (int r = 0; r < rounds; ++r) {
+#pragma GCC unroll 4
+        for (int g = 0; g < count; ++g) {
+            __m512i hi0, lo0, hi1, lo1;
+            mulHiLo(x[g].w[0], m0, hi0, lo0);
+            mulHiLo(x[g].w[2], m1, hi1, lo1);
+            x[g].w[0] = _mm512_ternarylogic_epi32(hi1, x[g].w[1], setup.k0[r], 0x96);
+            x[g].w[1] = lo1;
+            x[g].w[2] = _mm512_ternarylogic_epi32(hi0, x[g].w[3], setup.k1[r], 0x96);
+            x[g].w[3] = lo0;
+        }
+    }
+}
+
+// The counters of block 0 of draws index .. index + 15.
+[[ZELKPICK_AVX512]] inline Words countersOf(std::uint64_t index) {
+    Words c;
+    if (static_cast<std::uint32_t>(index) <= 0xffffffffu - (groupDraws - 1)) {
+        c.w[0] = _mm512_add_epi32(
+            _mm512_set1_epi32(static_cast<int>(index)),
+            _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+        c.w[1] = _mm512_set1_epi32(static_cast<int>(index >> 32));
+    } else {
+        alignas(64) std::uint32_t low[groupDraws];
+        alignas(64) std::uint32_t high[groupDraws];
+        for (int d = 0; d < groupDraws; ++d) {
+            low[d] = static_cast<std::uint32_t>(index + d);
+            high[d] = static_cast<std::uint32_t>((index + d) >> 32);
+        }
+        c.w[0] = _mm512_load_si512(low);
+        c.w[1] = _mm512_load_si512(high);
+    }
+    c.w[2] = _mm512_setzero_si512();
+    c.w[3] = _mm512_setzero_si512();
+    return c;
+}
+
+// Both fractions of each word as numbers less one; a refused fraction becomes 64 or more.
+[[ZELKPICK_AVX512, gnu::always_inline]] inline __m512i numbersOf(__m512i word, const Setup& setup) {
+    const __m512i refused = _mm512_subs_epu16(setup.floor, _mm512_mullo_epi16(word, setup.pool));
+    return _mm512_add_epi16(_mm512_mulhi_epu16(word, setup.pool), _mm512_slli_epi16(refused, 6));
+}
+
+template <int parity, int half>
+[[ZELKPICK_AVX512, gnu::always_inline]] inline __m512i fractionOf(__m512i numbers) {
+    if constexpr (parity == 0 && half == 0)
+        return _mm512_and_si512(numbers, _mm512_set1_epi64(0xffff));
+    if constexpr (parity == 1 && half == 1) return _mm512_srli_epi64(numbers, 48);
+    constexpr char at = 4 * parity + 2 * half;
+    const __m512i pick = _mm512_broadcast_i32x4(
+        _mm_setr_epi8(at, at + 1, -1, -1, -1, -1, -1, -1, at + 8, at + 9, -1, -1, -1, -1, -1, -1));
+    return _mm512_shuffle_epi8(numbers, pick);
+}
+
+struct Made {
+    __m512i sets;
+    __mmask8 unfinished;
+};
+
+template <int count, int parity>
+[[ZELKPICK_AVX512, gnu::always_inline]] inline Made drawsOf(const __m512i (&numbers)[4]) {
+    const __m512i one = _mm512_set1_epi64(1);
+    const __m512i wanted = _mm512_set1_epi64(count);
+    __m512i bits[8];
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) {
+        bits[2 * j] = _mm512_sllv_epi64(one, fractionOf<parity, 0>(numbers[j]));
+        bits[2 * j + 1] = _mm512_sllv_epi64(one, fractionOf<parity, 1>(numbers[j]));
+    }
+    __m512i set = bits[0];
+#pragma GCC unroll 8
+    for (int f = 1; f < count; ++f)
+        set = _mm512_or_si512(set, bits[f]);
+    __m512i draw = set;
+#pragma GCC unroll 8
+    for (int f = count; f < 8; ++f) {
+        set = _mm512_or_si512(set, bits[f]);
+        // Every set of K numbers on the way is the draw: the set grows only by new numbers.
+        draw = _mm512_mask_mov_epi64(
+            draw, _mm512_cmpeq_epi64_mask(_mm512_popcnt_epi64(set), wanted), set);
+    }
+    // A draw not yet whole goes on from all eight fractions.
+    const __mmask8 unfinished = _mm512_cmplt_epi64_mask(_mm512_popcnt_epi64(set), wanted);
+    return {_mm512_mask_mov_epi64(draw, unfinished, set), unfinished};
+}
+
+struct TierBytes {
+    __m512i bytes;
+    int added;
+
+    [[ZELKPICK_AVX512]] void empty(PhiloxTally& tally) {
+        alignas(64) std::uint8_t held[64];
+        _mm512_store_si512(held, bytes);
+        for (std::size_t t = 0; t < tally.tiers.size(); ++t) {
+            std::uint64_t sum = 0;
+            for (int q = 0; q < 8; ++q)
+                sum += held[8 * q + t];
+            tally.tiers[t] += sum;
+        }
+        bytes = _mm512_setzero_si512();
+        added = 0;
+    }
+};
+
+template <int count>
+[[ZELKPICK_AVX512, gnu::always_inline]] inline __mmask8 countTiers(const Setup& setup,
+                                                                   const Made& made,
+                                                                   __m512i& step) {
+    const __m512i one = _mm512_set1_epi64(1);
+    __mmask8 jackpot = 0;
+    for (int t = 0; t < setup.ticketCount; ++t) {
+        __m512i tier = _mm512_popcnt_epi64(_mm512_and_si512(made.sets, setup.tickets[t]));
+        tier = _mm512_mask_mov_epi64(tier, made.unfinished, _mm512_set1_epi64(8));
+        jackpot |= _mm512_cmpeq_epi64_mask(tier, _mm512_set1_epi64(count));
+        step = _mm512_add_epi64(step, _mm512_sllv_epi64(one, _mm512_slli_epi64(tier, 3)));
+    }
+    return jackpot;
+}
+
+struct Unfinished {
+    std::uint64_t index[stepDraws];
+    std::uint64_t sets[stepDraws];
+    int size = 0;
+
+    [[ZELKPICK_AVX512]] void note(std::uint64_t first, int parity, const Made& made) {
+        if (made.unfinished == 0) return;
+        alignas(64) std::uint64_t held[8];
+        _mm512_store_si512(held, made.sets);
+        for (int q = 0; q < 8; ++q) {
+            if ((made.unfinished >> q & 1) == 0) continue;
+            index[size] = first + static_cast<std::uint64_t>(2 * q + parity);
+            sets[size] = held[q];
+            ++size;
+        }
+    }
+};
+
+template <int count>
+[[ZELKPICK_AVX512]] void rangeOf(const PhiloxRun& run, std::uint64_t first, std::uint64_t draws,
+                                 PhiloxTally& tally) {
+    Setup setup;
+    keysOf(run.seed, setup);
+    setup.pool = _mm512_set1_epi16(static_cast<short>(run.game.mainPool));
+    setup.floor = _mm512_set1_epi16(static_cast<short>(refusedBelow(run.game.mainPool)));
+    setup.ticketCount = static_cast<int>(run.tickets.size());
+    for (int t = 0; t < setup.ticketCount; ++t)
+        setup.tickets[t] = _mm512_set1_epi64(static_cast<long long>(run.tickets[t].main.low >> 1));
+    const int addsPerStep = 2 * groups * setup.ticketCount;
+    TierBytes bytes{_mm512_setzero_si512(), 0};
+    std::uint64_t done = 0;
+    for (; done + stepDraws <= draws; done += stepDraws) {
+        const std::uint64_t index = first + done;
+        Words words[groups];
+        for (int g = 0; g < groups; ++g)
+            words[g] = countersOf(index + groupDraws * static_cast<std::uint64_t>(g));
+        philoxGroups(words, setup);
+        __m512i step = _mm512_setzero_si512();
+        __mmask8 jackpot = 0;
+        Unfinished unfinished;
+        for (int g = 0; g < groups; ++g) {
+            __m512i numbers[4];
+            for (int j = 0; j < 4; ++j)
+                numbers[j] = numbersOf(words[g].w[j], setup);
+            const Made even = drawsOf<count, 0>(numbers);
+            const Made odd = drawsOf<count, 1>(numbers);
+            jackpot |= countTiers<count>(setup, even, step);
+            jackpot |= countTiers<count>(setup, odd, step);
+            const std::uint64_t groupFirst = index + groupDraws * static_cast<std::uint64_t>(g);
+            unfinished.note(groupFirst, 0, even);
+            unfinished.note(groupFirst, 1, odd);
+        }
+        if (bytes.added + addsPerStep > 255) bytes.empty(tally);
+        if ((jackpot == 0 && unfinished.size == 0) ||
+            !stepHasJackpot(run, unfinished.index, unfinished.sets, unfinished.size, jackpot != 0,
+                            tally)) {
+            bytes.bytes = _mm512_add_epi8(bytes.bytes, step);
+            bytes.added += addsPerStep;
+            tally.draws += stepDraws;
+            continue;
+        }
+        // A jackpot in the step: drawn again one by one, to find its index.
+        if (!drawOneByOne(run, index, stepDraws, tally)) {
+            done += stepDraws;
+            break;
+        }
+    }
+    bytes.empty(tally);
+    if (run.stopAtJackpot && tally.jackpot) return;
+    drawOneByOne(run, first + done, draws - done, tally);
+}
+
+}  // namespace
+
+bool avx512Here() {
+    const CpuFeatures& cpu = cpuFeatures();
+    return cpu.avx512f && cpu.avx512bw && cpu.avx512vpopcntdq && cpu.popcnt;
+}
+
+bool avx512LanesSuit(const PhiloxRun& run) {
+    return avx512Here() && lanesSuit(run);
+}
+
+void avx512LanesRange(const PhiloxRun& run, std::uint64_t first, std::uint64_t count,
+                      PhiloxTally& tally) {
+    withMainCount(run.game.mainCount,
+                  [&]<int mainCount>() { rangeOf<mainCount>(run, first, count, tally); });
+}
+
+[[ZELKPICK_AVX512]] std::uint64_t avx512LaneBlocks(std::uint64_t seed, std::uint64_t first,
+                                                   std::uint64_t count) {
+    if (!avx512Here()) return 0;
+    Setup setup;
+    keysOf(seed, setup);
+    __m512i folded = _mm512_setzero_si512();
+    for (std::uint64_t done = 0; done + stepDraws <= count; done += stepDraws) {
+        Words words[groups];
+        for (int g = 0; g < groups; ++g)
+            words[g] = countersOf(first + done + groupDraws * static_cast<std::uint64_t>(g));
+        philoxGroups(words, setup);
+        for (int g = 0; g < groups; ++g)
+            for (int j = 0; j < 4; ++j)
+                folded = _mm512_xor_si512(folded, words[g].w[j]);
+    }
+    return static_cast<std::uint64_t>(_mm512_reduce_or_epi64(folded));
+}
+
+[[ZELKPICK_AVX512]] bool avx512LaneWords(std::span<const PhiloxBlock> counters, std::uint64_t seed,
+                                         std::span<PhiloxBlock> out) {
+    if (!avx512Here() || counters.size() != stepDraws || out.size() != stepDraws) return false;
+    Setup setup;
+    keysOf(seed, setup);
+    Words words[groups];
+    alignas(64) std::uint32_t lane[groupDraws];
+    for (int g = 0; g < groups; ++g) {
+        for (int j = 0; j < 4; ++j) {
+            for (int d = 0; d < groupDraws; ++d)
+                lane[d] = counters[static_cast<std::size_t>(groupDraws * g + d)][j];
+            words[g].w[j] = _mm512_load_si512(lane);
+        }
+    }
+    philoxGroups(words, setup);
+    for (int g = 0; g < groups; ++g) {
+        for (int j = 0; j < 4; ++j) {
+            _mm512_store_si512(lane, words[g].w[j]);
+            for (int d = 0; d < groupDraws; ++d)
+                out[static_cast<std::size_t>(groupDraws * g + d)][j] = lane[d];
+        }
+    }
+    return true;
+}
+
+#undef ZELKPICK_AVX512
+
+#else
+
+bool avx512Here() {
+    return false;
+}
+
+bool avx512LanesSuit(const PhiloxRun&) {
+    return false;
+}
+
+void avx512LanesRange(const PhiloxRun&, std::uint64_t, std::uint64_t, PhiloxTally&) {}
+
+bool avx512LaneWords(std::span<const PhiloxBlock>, std::uint64_t, std::span<PhiloxBlock>) {
+    return false;
+}
+
+std::uint64_t avx512LaneBlocks(std::uint64_t, std::uint64_t, std::uint64_t) {
+    return 0;
+}
+
+#endif
+
+}  // namespace zelkpick
