@@ -48,8 +48,12 @@ Outcome run(Engine engine, const TicketSet& tickets, std::uint32_t seedState,
     GameTally tally;
     tally.tiers.assign(static_cast<std::size_t>(tierCount(tickets.game)), 0);
     const GameSetup setup = gameSetup(tickets);
+    // Short stretches, so that small runs are shared out and cross many stretch ends; on five
+    // threads some draws on this thread first, so that a run may end before the others start.
     GameParallelTuning small;
     small.shortestSharedRun = 100;
+    small.narrowDraws = engine == Engine::parallel5 ? 150 : 0;
+    small.firstStretch = 2000;
     small.shortestStretch = 2000;
     switch (engine) {
         case Engine::literal:

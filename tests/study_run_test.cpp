@@ -161,6 +161,40 @@ TEST(StudyRun, RunsFollowOneAnotherInTheStream) {
     }
 }
 
+// Runs to the jackpot with the program generator give the same waits and tiers on any number
+// of threads: through the program's draw loop and the game engines, long waits shared out
+// and a short one kept on one thread.
+TEST(StudyRun, RunsAreTheSameOnEveryThreadCount) {
+    struct Case {
+        TicketSet tickets;
+        std::int64_t runs;
+    };
+    const std::int64_t longRuns = slowBuild ? 1 : 3;
+    const Case cases[] = {
+        {ticketsOf(Game{}, {"5,12,33,7,41,2"}), longRuns},          // 1 in 9,366,819
+        {ticketsOf(Game{6, 40, 0, 0}, {"1,2,3,4,5,6"}), longRuns},  // 1 in 3,838,380
+        {ticketsOf(Game{}, {"5,12,33,7,41,2", "1,1,2,3,4,5"}), 2},  // 1 in 212,882
+        {ticketsOf(Game{4, 30, 0, 0}, {"1,2,3,4"}), 40},            // 1 in 27,405
+    };
+    const GeneratorEntry& program = *generatorNamed("program");
+    for (const Case& c : cases) {
+        DrawRequest request;
+        request.seed = *program.parseSeed("5").seed;
+        request.runs = c.runs;
+        request.threads = 1;
+        const DrawOutcome one = program.draw(c.tickets, request, {});
+        ASSERT_EQ(one.waits.size(), static_cast<std::size_t>(c.runs));
+        for (const unsigned threads : {2u, 5u}) {
+            request.threads = threads;
+            const DrawOutcome many = program.draw(c.tickets, request, {});
+            EXPECT_EQ(many.waits, one.waits) << gameText(c.tickets.game) << " " << threads;
+            EXPECT_EQ(many.tally.draws, one.tally.draws);
+            EXPECT_EQ(many.tally.tiers, one.tally.tiers);
+            EXPECT_EQ(many.tally.fractions, one.tally.fractions);
+        }
+    }
+}
+
 TEST(StudyRun, TheTraceKeepsAFewHundredPointsOverTheWholeRun) {
     TallyTrace trace;
     for (std::int64_t draws = 1000; draws <= 10'000'000; draws += 1000)

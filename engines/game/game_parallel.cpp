@@ -75,11 +75,19 @@ void GameStretches::drawStretch(StretchSlot<Draw>& slot, const StretchLayout& la
 
 void runGameParallel(const GameSetup& setup, RandomState& random, const GameLimits& limits,
                      GameTally& tally, unsigned threads, const GameParallelTuning& tuning) {
-    const std::int64_t budget = limits.draws - tally.draws;
-    if (threads <= 1 || budget < tuning.shortestSharedRun) {
+    if (threads <= 1 || limits.draws - tally.draws < tuning.shortestSharedRun) {
         runGameFast(setup, random, limits, tally);
         return;
     }
+    const std::int64_t narrowDraws = tuning.narrowDraws / std::max<std::int64_t>(1, setup.words);
+    if (limits.stopAtJackpot && tuning.narrowDraws > 0 &&
+        narrowDraws < limits.draws - tally.draws) {
+        GameLimits narrow = limits;
+        narrow.draws = tally.draws + std::max<std::int64_t>(1, narrowDraws);
+        runGameFast(setup, random, narrow, tally);
+        if (tally.jackpot) return;
+    }
+    const std::int64_t budget = limits.draws - tally.draws;
     GameStretches family;
     family.setup = &setup;
     family.kernel = gameKernel(setup);
@@ -96,7 +104,9 @@ void runGameParallel(const GameSetup& setup, RandomState& random, const GameLimi
                    static_cast<double>(tuning.shortestStretch), longest));
     layout.longest =
         std::max<std::uint64_t>(layout.longest, static_cast<std::uint64_t>(64 * fractionsPerDraw));
-    layout.firstLength = layout.longest;
+    layout.firstLength = std::min(
+        layout.longest, std::max<std::uint64_t>(tuning.firstStretch,
+                                                static_cast<std::uint64_t>(64 * fractionsPerDraw)));
     layout.roundSize = static_cast<int>(threads);
     family.checkpointDraws =
         std::max<std::int64_t>(64, static_cast<std::int64_t>((1 << 18) / cost));
@@ -106,7 +116,8 @@ void runGameParallel(const GameSetup& setup, RandomState& random, const GameLimi
         static_cast<int>(mostDraws / static_cast<std::uint64_t>(family.checkpointDraws)) + 2;
     layout.slotCount = 2 * static_cast<int>(threads) + 2;
 
-    // The rest, from a point of the true chain, with every stop exactly as on one thread.
+    // The rest, from a point of the true chain, with every stop exactly as on one thread, made
+    // while the other threads finish their batches.
     StretchJoin<GameStretches> join(family, layout, random.state);
     join.run(engineCrew(), threads, budget, [&](const ChainEnd& end) {
         tally.draws += end.draws;
@@ -114,8 +125,8 @@ void runGameParallel(const GameSetup& setup, RandomState& random, const GameLimi
             tally.tiers[t] += end.tiers[t];
         tally.fractions += end.offset;
         random.state = end.state;
+        runGameFast(setup, random, limits, tally);
     });
-    runGameFast(setup, random, limits, tally);
 }
 
 }  // namespace zelkpick

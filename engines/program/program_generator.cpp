@@ -2,6 +2,7 @@
 // draw loop or the game engines, and its one draw cycle.
 #include <bit>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <unordered_map>
 
@@ -10,6 +11,7 @@
 #include "engines/game/game_parallel.h"
 #include "engines/generators.h"
 #include "engines/program/long_run.h"
+#include "game/game_odds.h"
 #include "study/option_values.h"
 
 namespace zelkpick {
@@ -111,6 +113,22 @@ RunEnd engineRun(const TicketSet& tickets, const GameSetup& setup, RandomState& 
     }
 }
 
+// Runs to a jackpot expected within this many draws of one word of tickets (a few milliseconds
+// on one thread) are made on one thread: sharing them out would cost more, in waking and
+// joining the other threads and in the draws they make past the jackpot, than it saves.
+constexpr double shortestSharedWait = 1 << 20;
+
+unsigned threadsFor(const TicketSet& tickets, const DrawRequest& request) {
+    if (request.draws || request.threads <= 1) return request.threads;
+    // Where the tickets' jackpots may fall in the same draws, the sum of their chances is the
+    // most the chance of a jackpot can be.
+    const GameOdds odds = gameOdds(tickets);
+    const double jackpot =
+        odds.jackpot.value_or(odds.probability.back() * static_cast<double>(tickets.count));
+    const double words = std::ceil(static_cast<double>(tickets.count) / 64);
+    return jackpot > 0 && words / jackpot < shortestSharedWait ? 1 : request.threads;
+}
+
 std::uint32_t seededState(std::uint64_t seed) {
     RandomState random;
     seedRandom(random, std::bit_cast<double>(seed));
@@ -126,6 +144,8 @@ DrawOutcome draw(const TicketSet& tickets, const DrawRequest& request, const Dra
     const bool loop = isProgramGame(tickets.game) && tickets.count == 1;
     const GameSetup setup =
         loop || request.engine == DrawEngine::literal ? GameSetup{} : gameSetup(tickets);
+    DrawRequest shared = request;
+    shared.threads = threadsFor(tickets, request);
     Chunks chunks{watch};
     chunks.total.tiers.assign(static_cast<std::size_t>(tierCount(tickets.game)), 0);
     // The generator state after each run's jackpot, by run, to see the waits repeat.
@@ -140,8 +160,8 @@ DrawOutcome draw(const TicketSet& tickets, const DrawRequest& request, const Dra
             limits.draws = *request.draws;
             limits.stopAtJackpot = false;
         }
-        const RunEnd end = loop ? loopRun(random, tickets, request, limits, chunks, tally)
-                                : engineRun(tickets, setup, random, request, limits, chunks, tally);
+        const RunEnd end = loop ? loopRun(random, tickets, shared, limits, chunks, tally)
+                                : engineRun(tickets, setup, random, shared, limits, chunks, tally);
         chunks.finish(tally);
         if (end == RunEnd::stopped) outcome.stopped = true;
         if (end == RunEnd::countFull) outcome.countFull = true;
