@@ -17,12 +17,14 @@ std::vector<TierBar> tierBars(const StudyRecord& record) {
 
 std::optional<std::string> writeChartsReport(const StudyRecord& record, std::string& out) {
     const ReportOptions& options = record.options;
-    const ChartStyle style{options.chartColour, std::max(60, options.chartWidth)};
+    const ChartStyle style{options.chartColour, std::max(60, options.columns),
+                           options.chartUnicode};
     const std::vector<TierBar> bars = tierBars(record);
     out += "\n" + tierChart(bars, style);
     if (const auto& jackpot = record.odds.jackpot; jackpot && *jackpot > 0) {
-        out += "\n" + jackpotChanceChart(*jackpot, record.markedDraws,
-                                         52 * options.money.drawsPerWeek, style);
+        out +=
+            "\n" + jackpotChanceChart(*jackpot, record.markedDraws, 52 * options.money.drawsPerWeek,
+                                      style, options.runs && record.waits);
     }
     if (record.waitHistogram) out += "\n" + waitChart(*record.waitHistogram, style);
     return std::nullopt;

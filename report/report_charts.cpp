@@ -14,12 +14,25 @@ namespace zelkpick {
 
 namespace {
 
-// The eighths of a cell, U+258F one eighth to U+2589 seven eighths, then the full block.
-constexpr std::array<std::string_view, 9> eighths = {
-    "", "\u258f", "\u258e", "\u258d", "\u258c", "\u258b", "\u258a", "\u2589", "\u2588",
+// The glyphs of the charts: block characters, or ASCII where the terminal cannot show them.
+struct ChartGlyphs {
+    std::array<std::string_view, 9> eighths;  // a cell's eighths, none to full
+    std::string_view expected;
+    std::string_view run;
 };
-constexpr std::string_view expectedMark = "\u2502";  // │
-constexpr std::string_view drawsMark = "\u25c0";     // ◀
+
+// U+258F one eighth to U+2589 seven eighths, then the full block; a box bar, a left triangle.
+constexpr ChartGlyphs unicodeGlyphs = {
+    {"", "\u258f", "\u258e", "\u258d", "\u258c", "\u258b", "\u258a", "\u2589", "\u2588"},
+    "\u2502",
+    "\u25c0",
+};
+// Half a cell and more is a cell.
+constexpr ChartGlyphs asciiGlyphs = {{"", "", "", "", "#", "#", "#", "#", "#"}, "|", "<"};
+
+const ChartGlyphs& glyphsOf(const ChartStyle& style) {
+    return style.unicode ? unicodeGlyphs : asciiGlyphs;
+}
 
 std::string coloured(const std::string& text, std::string_view colour, const ChartStyle& style) {
     if (!style.colour || text.empty()) return text;
@@ -31,23 +44,21 @@ std::string coloured(const std::string& text, std::string_view colour, const Cha
 std::string barWithMark(double cells, double mark, int field, const ChartStyle& style) {
     cells = std::clamp(cells, 0.0, static_cast<double>(field));
     const int markAt = mark < 0 ? -1 : std::min(field - 1, static_cast<int>(mark));
-    const int barCells = static_cast<int>(std::ceil(cells));
+    const std::string bar = barText(cells, style.unicode);
+    const int drawn = displayWidth(bar);
+    const std::string expected =
+        coloured(std::string(glyphsOf(style).expected), chartExpectedColour, style);
     std::string out;
-    if (markAt >= 0 && markAt < barCells) {
-        out += coloured(barText(markAt), chartObservedColour, style);
-        out += coloured(std::string(expectedMark), chartExpectedColour, style);
-        out += coloured(barText(std::max(0.0, cells - markAt - 1)), chartObservedColour, style);
-        out += std::string(static_cast<std::size_t>(field - std::max(barCells, markAt + 1)), ' ');
-        return out;
-    }
-    out += coloured(barText(cells), chartObservedColour, style);
-    if (markAt >= 0) {
-        out += std::string(static_cast<std::size_t>(markAt - barCells), ' ');
-        out += coloured(std::string(expectedMark), chartExpectedColour, style);
-        out += std::string(static_cast<std::size_t>(field - markAt - 1), ' ');
+    if (markAt >= 0 && markAt < drawn) {
+        out += coloured(barText(markAt, style.unicode), chartObservedColour, style) + expected;
+        out += coloured(barText(std::max(0.0, cells - markAt - 1), style.unicode),
+                        chartObservedColour, style);
     } else {
-        out += std::string(static_cast<std::size_t>(field - barCells), ' ');
+        out += coloured(bar, chartObservedColour, style);
+        if (markAt >= 0)
+            out += std::string(static_cast<std::size_t>(markAt - drawn), ' ') + expected;
     }
+    out += std::string(static_cast<std::size_t>(std::max(0, field - displayWidth(out))), ' ');
     return out;
 }
 
@@ -58,28 +69,33 @@ std::string padded(const std::string& text, int columns, bool right) {
 }
 
 std::string legend(const ChartStyle& style, const char* scale) {
-    return "  " + coloured("\u2588", chartObservedColour, style) + " observed  " +
-           coloured(std::string(expectedMark), chartExpectedColour, style) + " expected  (" +
-           scale + ")\n";
+    return "  " + coloured(std::string(glyphsOf(style).eighths[8]), chartObservedColour, style) +
+           " observed  " +
+           coloured(std::string(glyphsOf(style).expected), chartExpectedColour, style) +
+           " expected  (" + scale + ")\n";
 }
 
-// A count in few characters: 1,234 then 1.2e+07 from ten million on.
-std::string shortCount(double value) {
-    if (value < 1e7) return groupedDecimal(value, value < 10 && value != std::floor(value) ? 1 : 0);
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1e", value);
-    return text;
-}
+// One style for every count of a column: grouped digits while the largest fits in `columns`,
+// else scientific notation for all, each count rounded and shown as such.
+struct CountStyle {
+    bool scientific = false;
+    CountStyle(double largest, int columns)
+        : scientific(static_cast<int>(groupedDecimal(largest, 0).size()) > columns) {}
 
-// A whole count in full, with separators, where it fits the columns; otherwise in short.
-std::string fullCount(double value, int columns) {
-    const std::string full = groupedDecimal(std::floor(value), 0);
-    return static_cast<int>(full.size()) <= columns ? full : shortCount(value);
-}
+    std::string operator()(double value) const {
+        if (value == 0) return "0";
+        if (!scientific)
+            return groupedDecimal(value, value < 10 && value != std::floor(value) ? 1 : 0);
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1e", value);
+        return text;
+    }
+};
 
 }  // namespace
 
-std::string barText(double cells) {
+std::string barText(double cells, bool unicode) {
+    const auto& eighths = unicode ? unicodeGlyphs.eighths : asciiGlyphs.eighths;
     const auto total = static_cast<long>(std::lround(std::max(0.0, cells) * 8));
     std::string out;
     for (long i = 0; i < total / 8; ++i)
@@ -117,6 +133,7 @@ std::string tierChart(std::span<const TierBar> tiers, const ChartStyle& style) {
         return count <= 0 ? 0 : std::max(0.125, std::log10(1 + count) / decades * field);
     };
 
+    const CountStyle count(largest, 9);  // each of "observed / expected"
     char scale[64];
     std::snprintf(scale, sizeof scale, "log scale, 1 to 1e%d", static_cast<int>(decades));
     std::string out = "draws by tier\n" + legend(style, scale);
@@ -125,28 +142,24 @@ std::string tierChart(std::span<const TierBar> tiers, const ChartStyle& style) {
         out += barWithMark(place(tier.observed), tier.expected > 0 ? place(tier.expected) : -1,
                            field, style);
         out += " " +
-               padded(shortCount(tier.observed) + " / " + shortCount(tier.expected), countColumns,
-                      true) +
+               padded(count(tier.observed) + " / " + count(tier.expected), countColumns, true) +
                "\n";
     }
     return out;
 }
 
 std::string jackpotChanceChart(double p, std::uint64_t markedDraws, double drawsPerYear,
-                               const ChartStyle& style) {
+                               const ChartStyle& style, bool median) {
     constexpr int drawsColumns = 16;
-    constexpr int yearsColumns = 12;
-    constexpr int percentColumns = 8;
+    constexpr int percentColumns = 9;
     constexpr int markColumns = 2;
-    const int field =
-        std::max(20, style.width - drawsColumns - yearsColumns - percentColumns - markColumns - 2);
     const double mean = 1 / p;
     constexpr std::array<double, 7> ofMean = {0.1, 0.25, 0.5, 1, 2, 3, 5};
 
-    // The rows in order of their draws, the marked draws among them.
+    // The rows in order of their draws, this run's among them.
     struct Row {
         double draws;
-        bool marked;
+        bool run;
     };
     std::array<Row, ofMean.size() + 1> rows{};
     std::size_t count = 0;
@@ -160,23 +173,27 @@ std::string jackpotChanceChart(double p, std::uint64_t markedDraws, double draws
         rows[count++] = {draws, false};
     }
     if (!placed) rows[count++] = {static_cast<double>(markedDraws), true};
-
-    std::string out = "chance of a jackpot within N draws (" +
-                      coloured(std::string(drawsMark), chartMarkColour, style) + " this run)\n";
+    double longest = 1;
+    for (std::size_t r = 0; r < count; ++r)
+        longest = std::max(longest, rows[r].draws);
+    const CountStyle draws(longest, drawsColumns - 1);
+    // Years with one decimal, in a column as wide as the longest needs.
+    const auto yearsText = [&](double draws) {
+        return groupedDecimal(draws / drawsPerYear, 1) + " yr";
+    };
+    const int yearsColumns = std::max(11, displayWidth(yearsText(longest))) + 1;
+    const int field =
+        std::max(8, style.width - drawsColumns - yearsColumns - percentColumns - markColumns - 1);
+    const std::string mark = coloured(std::string(glyphsOf(style).run), chartMarkColour, style);
+    std::string out = "chance of a jackpot within N draws (" + mark +
+                      (median ? " the median run)\n" : " this run)\n");
     for (std::size_t r = 0; r < count; ++r) {
         const Row& row = rows[r];
         const double chance = waitAtMost(p, row.draws);
-        char percent[16];
-        std::snprintf(percent, sizeof percent, "%6.2f %%", 100 * chance);
-        const double years = row.draws / drawsPerYear;
-        // Whole years as the report counts them: those completed.
-        out += padded(fullCount(row.draws, drawsColumns - 1), drawsColumns - 1, true) + " " +
-               padded((years < 10 ? groupedDecimal(years, 1) : fullCount(years, yearsColumns - 4)) +
-                          " yr",
-                      yearsColumns - 1, true) +
-               " " + barWithMark(chance * field, -1, field, style) + " " + percent +
-               (row.marked ? " " + coloured(std::string(drawsMark), chartMarkColour, style) : "") +
-               "\n";
+        out += padded(draws(row.draws), drawsColumns - 1, true) + " " +
+               padded(yearsText(row.draws), yearsColumns - 1, true) + " " +
+               barWithMark(chance * field, -1, field, style) + " " +
+               padded(shareText(chance), percentColumns, true) + (row.run ? " " + mark : "") + "\n";
     }
     return out;
 }
@@ -189,20 +206,20 @@ std::string waitChart(const WaitHistogram& histogram, const ChartStyle& style) {
     for (const WaitBin& bin : histogram.bins)
         largest = std::max({largest, static_cast<double>(bin.observed), bin.expected});
     const double perCell = largest / field;
+    const CountStyle waits(static_cast<double>(histogram.bins.back().to), 10);
+    const CountStyle runs(largest, 5);
 
     std::string out = "waits to the jackpot, in draws\n" + legend(style, "runs per bin");
     for (std::size_t b = 0; b < histogram.bins.size(); ++b) {
         const WaitBin& bin = histogram.bins[b];
         const bool last = b + 1 == histogram.bins.size();
-        const std::string range =
-            shortCount(static_cast<double>(bin.from)) +
-            (last ? " and more" : " - " + shortCount(static_cast<double>(bin.to)));
+        const std::string range = waits(static_cast<double>(bin.from)) +
+                                  (last ? " and more" : " - " + waits(static_cast<double>(bin.to)));
         out += padded(range, rangeColumns - 1, true) + " ";
         out += barWithMark(static_cast<double>(bin.observed) / perCell, bin.expected / perCell,
                            field, style);
         out += " " +
-               padded(groupedNumber(static_cast<std::int64_t>(bin.observed)) + " / " +
-                          shortCount(bin.expected),
+               padded(runs(static_cast<double>(bin.observed)) + " / " + runs(bin.expected),
                       countColumns, true) +
                "\n";
     }

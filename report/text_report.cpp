@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -8,22 +9,25 @@ namespace zelkpick {
 
 namespace {
 
-// A whole number without decimals, any other with two.
-std::string meanText(double value) {
-    return value == std::floor(value) ? groupedDecimal(value, 0) : groupedDecimal(value, 2);
-}
+// The text report under way: every line within the columns the report is given.
+struct Page {
+    std::string& out;
+    int columns;
 
-// Enough decimals to show three significant digits of a small percentage.
-std::string percentText(double probability) {
-    const double percent = 100 * probability;
-    int decimals = 2;
-    if (percent > 0 && percent < 1)
-        decimals = std::min(12, 2 - static_cast<int>(std::floor(std::log10(percent))));
-    return groupedDecimal(percent, decimals) + "%";
-}
+    void line(const char* label, const std::string& value) const {
+        addLine(out, label, value, columns);
+    }
+    void gap() const { out += "\n"; }
+};
 
+// Draws to two decimals, as the waits' mean, median and quartiles fall, whole when they are.
 std::string drawsText(double draws) {
-    return groupedDecimal(draws, draws == std::floor(draws) ? 0 : 2) + " draws";
+    const double rounded = std::round(draws * 100) / 100;
+    return groupedDecimal(rounded, rounded == std::floor(rounded) ? 0 : 2) + " draws";
+}
+
+std::string moneyText(double cents) {
+    return groupedDecimal(cents / 100, 2);
 }
 
 std::string ticketsLine(const TicketSet& tickets) {
@@ -35,49 +39,70 @@ std::string ticketsLine(const TicketSet& tickets) {
     return text;
 }
 
-void addTierTable(std::string& out, const StudyRecord& record) {
+// The tier table in the page's columns: the label, then four numbers, each in scientific
+// notation where it does not fit its column.
+void addTierTable(const Page& page, const StudyRecord& record) {
     const TicketSet& tickets = *record.tickets;
+    constexpr int labelColumns = 5;
+    constexpr int chanceColumns = 11;
+    const int number = std::clamp((page.columns - labelColumns - chanceColumns - 4) / 3, 11, 17);
     char line[256];
-    std::snprintf(line, sizeof line, "%-10s %15s %18s %16s %18s\n", "tier", "observed", "expected",
-                  "probability", "1 in");
-    out += line;
+    std::snprintf(line, sizeof line, "%-*s %*s %*s %*s %*s\n", labelColumns, "tier", number,
+                  "observed", number, "expected", chanceColumns, "probability", number, "1 in");
+    page.out += line;
+    std::vector<double> observed, expected, oneIn;
     for (int tier = tierCount(tickets.game) - 1; tier >= 0; --tier) {
         const auto t = static_cast<std::size_t>(tier);
         const double p = record.odds.probability[t];
-        std::snprintf(line, sizeof line, "%-10s %15s %18s %16.12f %18s\n",
-                      tierText(tickets.game, tier).c_str(),
-                      groupedNumber(record.result.tally.tiers[t]).c_str(),
-                      groupedDecimal(record.expected[t], 2).c_str(), p,
-                      p > 0 ? groupedDecimal(1 / p, 2).c_str() : "never");
-        out += line;
+        observed.push_back(static_cast<double>(record.result.tally.tiers[t]));
+        expected.push_back(record.expected[t]);
+        if (p > 0) oneIn.push_back(1 / p);
+    }
+    const std::vector<std::string> observedTexts = fittedColumn(observed, 0, number);
+    const std::vector<std::string> expectedTexts = fittedColumn(expected, 2, number);
+    const std::vector<std::string> oneInTexts = fittedColumn(oneIn, 2, number);
+    std::size_t possible = 0;
+    for (int tier = tierCount(tickets.game) - 1, row = 0; tier >= 0; --tier, ++row) {
+        const auto t = static_cast<std::size_t>(tier);
+        const auto r = static_cast<std::size_t>(row);
+        const double p = record.odds.probability[t];
+        std::snprintf(line, sizeof line, "%-*s %*s %*s %*s %*s\n", labelColumns,
+                      tierText(tickets.game, tier).c_str(), number, observedTexts[r].c_str(),
+                      number, expectedTexts[r].c_str(), chanceColumns, chanceText(p).c_str(),
+                      number, p > 0 ? oneInTexts[possible++].c_str() : "never");
+        page.out += line;
     }
 }
 
-std::string fitVerdict(double pValue, const std::string& what) {
-    if (pValue >= 0.05) return "so these " + what + " fit the odds";
-    if (pValue >= 0.001) return "unusual, but one run in so many is";
-    return "so these " + what + " do not fit the odds";
+// "once in 43 studies": how rare a p-value is, in whole studies.
+std::string onceIn(double pValue) {
+    return "once in " + groupedDecimal(std::round(1 / pValue), 0) + " studies";
 }
 
-void addFit(std::string& out, const StudyRecord& record) {
+std::string fitVerdict(double pValue, const std::string& what) {
+    if (pValue >= 0.05) return "so these " + what + " fit the odds.";
+    if (pValue >= 0.001) return "unusual, but fair " + what + " do this " + onceIn(pValue) + ".";
+    return "so these " + what + " do not fit the odds.";
+}
+
+void addFit(const Page& page, const StudyRecord& record) {
     if (!record.fitTested) {
-        addLine(out, "chi-square",
-                "not tested: with several tickets the tiers of one draw are not independent");
+        page.line("chi-square",
+                  "not tested: with several tickets the tiers of one draw are not independent.");
         return;
     }
     const BinFit& fit = record.fit;
     if (fit.degreesOfFreedom == 0) {
-        addLine(out, "chi-square", "not tested: too few draws to form two groups expected 5 times");
+        page.line("chi-square", "not tested: too few draws to form two groups expected 5 times.");
         return;
     }
     char value[512];
     std::snprintf(value, sizeof value, "%.4f on %d degrees of freedom", fit.chiSquare,
                   fit.degreesOfFreedom);
-    addLine(out, "chi-square", value);
-    std::snprintf(value, sizeof value,
-                  "%.4f: fair draws stray this far from the odds in %s of runs, %s", fit.pValue,
-                  percentText(fit.pValue).c_str(), fitVerdict(fit.pValue, "draws").c_str());
-    addLine(out, "p-value", value);
+    page.line("chi-square", value);
+    std::snprintf(value, sizeof value, "%.4f: fair draws stray this far from the odds in %s of",
+                  fit.pValue, shareText(fit.pValue).c_str());
+    page.line("p-value", std::string(value) + " studies, " + fitVerdict(fit.pValue, "draws"));
 }
 
 std::string stoppedByText(const StudyRecord& record) {
@@ -94,21 +119,43 @@ std::string stoppedByText(const StudyRecord& record) {
     return result.tally.jackpot ? "a jackpot: a ticket matched every number" : "the --draws count";
 }
 
-void addJackpotOdds(std::string& out, const StudyRecord& record) {
+void addJackpotOdds(const Page& page, const StudyRecord& record) {
     const double drawsPerWeek = record.options.money.drawsPerWeek;
     const std::int64_t draws = record.result.tally.draws;
     if (record.meanDrawsToJackpot) {
-        addLine(out, "mean wait", meanText(*record.meanDrawsToJackpot) + " draws to a jackpot");
-        if (record.options.runs && !record.options.waitsOfDraws)
-            return addLine(out, "years of play", playTimeText(draws, drawsPerWeek));
-        addLine(out, "jackpot this soon",
-                percentText(record.jackpotWithin) + " of runs have a jackpot within " +
-                    groupedNumber(draws) + (draws == 1 ? " draw" : " draws"));
+        page.line("mean wait", oddsText(*record.meanDrawsToJackpot) + " draws to a jackpot, " +
+                                   yearsText(*record.meanYearsToJackpot) + " of play");
+        if (!record.options.runs || record.options.waitsOfDraws) {
+            page.line("jackpot this soon",
+                      shareText(record.jackpotWithin) + " of studies have a jackpot within " +
+                          groupedNumber(draws) + (draws == 1 ? " draw" : " draws"));
+        }
     }
-    addLine(out, "years of play", playTimeText(draws, drawsPerWeek));
+    page.line("years of play", playTimeText(draws, drawsPerWeek));
 }
 
-void addMoney(std::string& out, const StudyRecord& record) {
+void addExpectedValue(const Page& page, const StudyRecord& record) {
+    const MoneyOptions& money = record.options.money;
+    const double value = *record.expectedValueCents;
+    const double price = static_cast<double>(*money.priceCents);
+    std::string text = moneyText(value) + " a ticket, a draw: ";
+    if (value < 0) {
+        text += "an expected loss of " + moneyText(-value) + ", " + shareText(-value / price) +
+                " of the price";
+    } else {
+        text += "an expected gain of " + moneyText(value);
+    }
+    page.line("expected value", text);
+    if (!record.breakEvenJackpotCents) return;
+    const double jackpot = *record.breakEvenJackpotCents;
+    page.line("break-even jackpot",
+              jackpot <= 0 ? "none needed: the other prizes return the price by themselves"
+                           : moneyText(jackpot) +
+                                 ": the jackpot prize at which a ticket's expected value is nil, "
+                                 "the other prizes as given");
+}
+
+void addMoney(const Page& page, const StudyRecord& record) {
     const TicketSet& tickets = *record.tickets;
     const MoneyOptions& money = record.options.money;
     const auto amount = [](const std::optional<std::int64_t>& cents) {
@@ -116,111 +163,139 @@ void addMoney(std::string& out, const StudyRecord& record) {
     };
     const MoneyFigures& m = record.money;
     if (money.priceCents) {
-        addLine(out, "price", centsText(*money.priceCents) + " a ticket, a draw");
-        addLine(out, "spent", amount(m.spent));
+        page.line("price", centsText(*money.priceCents) + " a ticket, a draw");
+        page.line("spent", amount(m.spent));
     }
-    addLine(out, "won", amount(m.won));
+    page.line("won", amount(m.won));
     for (int tier = tierCount(tickets.game) - 1; tier >= 0; --tier) {
         const auto t = static_cast<std::size_t>(tier);
         if (t >= money.prizeCents.size() || money.prizeCents[t] == 0) continue;
-        addLine(out, ("  tier " + tierText(tickets.game, tier)).c_str(),
-                groupedNumber(record.result.tally.tiers[t]) + " x " +
-                    centsText(money.prizeCents[t]) + " = " + amount(m.wonByTier[t]));
+        page.line(("  tier " + tierText(tickets.game, tier)).c_str(),
+                  groupedNumber(record.result.tally.tiers[t]) + " x " +
+                      centsText(money.prizeCents[t]) + " = " + amount(m.wonByTier[t]));
     }
     if (record.wonPerDraw) {
-        addLine(out, "won per ticket",
-                groupedDecimal(*record.wonPerDraw, 4) + " a draw; the odds give " +
-                    groupedDecimal(record.expectedWonCents / 100, 4));
+        page.line("won per ticket", groupedDecimal(*record.wonPerDraw, 4) +
+                                        " a draw; the odds give " +
+                                        groupedDecimal(record.expectedWonCents / 100, 4));
     }
     if (!money.priceCents) return;
-    addLine(out, "net", amount(m.net));
+    addExpectedValue(page, record);
+    page.line("net", amount(m.net));
     if (record.returnPerSpent) {
-        addLine(out, "return",
-                groupedDecimal(*record.returnPerSpent, 4) + " per 1.00 spent; the odds give " +
-                    groupedDecimal(*record.expectedReturn, 4));
+        page.line("return", groupedDecimal(*record.returnPerSpent, 4) +
+                                " per 1.00 spent; the odds give " +
+                                groupedDecimal(*record.expectedReturn, 4));
     }
     char rate[64];
     std::snprintf(rate, sizeof rate, "%.2f%%", static_cast<double>(money.interestHundredths) / 100);
-    addLine(out, "savings",
-            amount(m.savings) + ": the same payments saved at " + rate + " a year, " +
-                drawsPerWeekText(money.drawsPerWeek) + " draws a week");
+    page.line("savings", amount(m.savings) + ": the same payments saved at " + rate + " a year, " +
+                             drawsPerWeekText(money.drawsPerWeek) + " draws a week");
 }
 
-void addWaits(std::string& out, const StudyRecord& record) {
+// Several tickets: what each one's odds are. The draws are tallied over the tickets together.
+void addTicketOdds(const Page& page, const StudyRecord& record) {
+    const TicketSet& tickets = *record.tickets;
+    const auto oddsOf = [&](const TicketFigures& figures) {
+        std::string text =
+            figures.jackpot > 0 ? "jackpot 1 in " + oddsText(1 / figures.jackpot) : "no jackpot";
+        if (figures.expectedValueCents)
+            text += ", expected value " + moneyText(*figures.expectedValueCents);
+        return text;
+    };
+    if (!tickets.repeats) {
+        page.line("each ticket", oddsOf(ticketFigures(record, 0)) +
+                                     " a draw; the tiers above are the tickets' together.");
+        return;
+    }
+    constexpr std::int64_t listed = 10;
+    for (std::int64_t t = 0; t < std::min(listed, tickets.count); ++t)
+        page.line(("  " + ticketText(tickets, t)).c_str(), oddsOf(ticketFigures(record, t)));
+    if (tickets.count > listed) {
+        page.line("", "and " + groupedNumber(tickets.count - listed) +
+                          " more: --csv lists every ticket's odds.");
+    }
+}
+
+std::string withTheOdds(const std::string& observed, const std::optional<WaitLaw>& law,
+                        double WaitLaw::*figure) {
+    return law ? observed + "; the odds give " + drawsText((*law).*figure) : observed;
+}
+
+void addWaitFit(const Page& page, const WaitHistogram& histogram) {
+    const BinFit& fit = histogram.fit;
+    if (fit.degreesOfFreedom == 0) {
+        page.line("waits: fit", "not tested: too few runs to form two groups expected 5 times.");
+        return;
+    }
+    char value[512];
+    std::snprintf(value, sizeof value,
+                  "chi-square %.4f on %d degrees of freedom, p-value %.4f against the "
+                  "geometric waits of the odds: ",
+                  fit.chiSquare, fit.degreesOfFreedom, fit.pValue);
+    page.line("waits: fit", value + fitVerdict(fit.pValue, "waits"));
+}
+
+void addWaits(const Page& page, const StudyRecord& record) {
     const StudyResult& result = record.result;
     const std::int64_t runs = *record.options.runs;
     const auto finished = static_cast<std::int64_t>(result.waits.size());
     if (record.options.waitsOfDraws) {
         // The draws after the last jackpot are a run that did not end.
-        addLine(out, "runs",
-                groupedNumber(finished) + " to a jackpot, " +
-                    std::string(result.generator->runsFrom) +
-                    (runs > finished ? "; 1 more unfinished" : ""));
+        page.line("runs", groupedNumber(finished) + " to a jackpot, " +
+                              std::string(result.generator->runsFrom) +
+                              (runs > finished ? "; 1 more unfinished" : ""));
     } else if (finished == runs) {
-        addLine(out, "runs",
-                groupedNumber(runs) + " to a jackpot, " + std::string(result.generator->runsFrom));
+        page.line("runs", groupedNumber(runs) + " to a jackpot, " +
+                              std::string(result.generator->runsFrom));
     } else {
-        addLine(out, "runs",
-                groupedNumber(static_cast<std::int64_t>(result.waits.size())) + " of " +
-                    groupedNumber(runs) + " ended in a jackpot before the stop");
+        page.line("runs", groupedNumber(static_cast<std::int64_t>(result.waits.size())) + " of " +
+                              groupedNumber(runs) + " ended in a jackpot before the stop");
     }
     if (!record.waits) return;
     const WaitSummary& summary = *record.waits;
-    std::string mean = drawsText(std::round(summary.mean * 100) / 100);
-    if (record.meanDrawsToJackpot)
-        mean += "; the odds give " + drawsText(std::round(100 / *record.odds.jackpot) / 100);
-    addLine(out, "waits: mean", mean);
-    addLine(out, "waits: median", drawsText(summary.median));
-    addLine(out, "waits: quartiles",
-            drawsText(summary.lowerQuartile) + " and " + drawsText(summary.upperQuartile));
-    addLine(out, "waits: shortest", drawsText(static_cast<double>(summary.shortest)));
-    addLine(out, "waits: longest", drawsText(static_cast<double>(summary.longest)));
-    if (record.waitHistogram) {
-        const BinFit& fit = record.waitHistogram->fit;
-        char value[512];
-        if (fit.degreesOfFreedom == 0) {
-            std::snprintf(value, sizeof value,
-                          "not tested: too few runs to form two groups expected 5 times");
-        } else {
-            std::snprintf(value, sizeof value,
-                          "chi-square %.4f on %d degrees of freedom, p-value %.4f against the "
-                          "geometric waits of the odds: %s",
-                          fit.chiSquare, fit.degreesOfFreedom, fit.pValue,
-                          fit.pValue >= 0.05    ? "the waits fit them"
-                          : fit.pValue >= 0.001 ? "unusual, but one study in so many is"
-                                                : "the waits do not fit them");
-        }
-        addLine(out, "waits: fit", value);
-    }
+    const auto& law = record.waitLaw;
+    page.line("waits: mean", withTheOdds(drawsText(std::round(summary.mean * 100) / 100) + ", " +
+                                             yearsText(*record.meanWaitYears),
+                                         law, &WaitLaw::mean));
+    page.line("waits: median", withTheOdds(drawsText(summary.median), law, &WaitLaw::median));
+    const auto pair = [](double lower, double upper) {
+        const std::string text = drawsText(lower);
+        return text.substr(0, text.size() - 6) + " and " + drawsText(upper);
+    };
+    std::string quartiles = pair(summary.lowerQuartile, summary.upperQuartile);
+    if (law) quartiles += "; the odds give " + pair(law->lowerQuartile, law->upperQuartile);
+    page.line("waits: quartiles", quartiles);
+    page.line("waits: shortest", drawsText(static_cast<double>(summary.shortest)));
+    page.line("waits: longest", drawsText(static_cast<double>(summary.longest)));
+    if (record.waitHistogram) addWaitFit(page, *record.waitHistogram);
     if (result.repeat) {
         const RepeatedWaits& repeat = *result.repeat;
-        addLine(out, "note",
-                "the jackpot of run " + groupedNumber(repeat.run) +
-                    " left the generator in the state of run " + groupedNumber(repeat.earlier) +
-                    "'s: from run " + groupedNumber(repeat.run + 1) +
-                    " on the waits repeat those from run " + groupedNumber(repeat.earlier + 1) +
-                    " on, a cycle of " + groupedNumber(repeat.run - repeat.earlier) +
-                    " jackpots; " + std::string(result.generator->repeatAdvice));
+        page.line("note",
+                  "the jackpot of run " + groupedNumber(repeat.run) +
+                      " left the generator in the state of run " + groupedNumber(repeat.earlier) +
+                      "'s: from run " + groupedNumber(repeat.run + 1) +
+                      " on the waits repeat those from run " + groupedNumber(repeat.earlier + 1) +
+                      " on, a cycle of " + groupedNumber(repeat.run - repeat.earlier) +
+                      " jackpots; " + std::string(result.generator->repeatAdvice));
     }
 }
 
-void addCycle(std::string& out, const StudyRecord& record) {
+void addCycle(const Page& page, const StudyRecord& record) {
     const CycleFacts& cycle = *record.result.cycle;
     char state[128];
     std::snprintf(state, sizeof state, "%08X, the state the seed gives, where the walk starts",
                   record.result.state.value_or(0));
-    addLine(out, "generator state", state);
-    addLine(out, "draw cycle",
-            groupedNumber(cycle.length) + " draws from " + groupedNumber(cycle.fractions) +
-                " generator states");
-    addLine(out, "sixes in cycle", groupedNumber(cycle.sixes));
+    page.line("generator state", state);
+    page.line("draw cycle", groupedNumber(cycle.length) + " draws from " +
+                                groupedNumber(cycle.fractions) + " generator states");
+    page.line("sixes in cycle", groupedNumber(cycle.sixes));
     if (record.cycleMeanWait) {
-        addLine(out, "mean wait",
-                groupedDecimal(*record.cycleMeanWait, 2) + " draws between sixes");
-        addLine(out, "longest wait",
-                groupedNumber(cycle.longestWait) + " draws: the longest run these picks allow");
+        page.line("mean wait", groupedDecimal(*record.cycleMeanWait, 2) + " draws between sixes");
+        page.line("longest wait",
+                  groupedNumber(cycle.longestWait) + " draws: the longest run these picks allow");
     } else {
-        addLine(out, "longest wait", "no six in the cycle: these picks never win");
+        page.line("longest wait", "no six in the cycle: these picks never win");
     }
 }
 
@@ -230,37 +305,38 @@ std::optional<std::string> writeTextReport(const StudyRecord& record, std::strin
     const TicketSet& tickets = *record.tickets;
     const StudyResult& result = record.result;
     const ReportOptions& options = record.options;
-    addLine(out, "game", gameWords(tickets.game));
-    addLine(out, tickets.count == 1 ? "ticket" : "tickets", ticketsLine(tickets));
+    const Page page{out, options.columns};
+    page.line("game", gameWords(tickets.game));
+    page.line(tickets.count == 1 ? "ticket" : "tickets", ticketsLine(tickets));
     if (!result.generator->words.empty())
-        addLine(out, "generator", std::string(result.generator->words));
-    addLine(out, "seed",
-            record.seedText + (options.seedChosen ? ", chosen for this run: --seed " +
-                                                        record.seedText + " repeats it"
-                                                  : ""));
-    out += "\n";
-    addTierTable(out, record);
-    addFit(out, record);
-    out += "\n";
-    addLine(out, "draws", groupedNumber(result.tally.draws));
-    addLine(out, "draws per second", groupedDecimal(record.drawsPerSecond, 0));
+        page.line("generator", std::string(result.generator->words));
+    page.line("seed", record.seedText + (options.seedChosen ? ", chosen for this run: --seed " +
+                                                                  record.seedText + " repeats it"
+                                                            : ""));
+    page.gap();
+    addTierTable(page, record);
+    addFit(page, record);
+    page.gap();
+    page.line("draws", groupedNumber(result.tally.draws));
+    page.line("draws per second", groupedDecimal(record.drawsPerSecond, 0));
     char seconds[64];
     std::snprintf(seconds, sizeof seconds, "%.6f", result.seconds);
-    addLine(out, "seconds", seconds);
-    addLine(out, "stopped by", stoppedByText(record));
-    addJackpotOdds(out, record);
-    if (record.pastCycle) addLine(out, "note", *record.pastCycle);
+    page.line("seconds", seconds);
+    page.line("stopped by", stoppedByText(record));
+    addJackpotOdds(page, record);
+    if (record.pastCycle) page.line("note", *record.pastCycle);
+    if (tickets.count > 1) addTicketOdds(page, record);
     if (options.money.priceCents || !options.money.prizeCents.empty()) {
-        out += "\n";
-        addMoney(out, record);
+        page.gap();
+        addMoney(page, record);
     }
     if (options.runs) {
-        out += "\n";
-        addWaits(out, record);
+        page.gap();
+        addWaits(page, record);
     }
     if (result.cycle) {
-        out += "\n";
-        addCycle(out, record);
+        page.gap();
+        addCycle(page, record);
     }
     return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include "console/keyboard.h"
 #include "console/platform/fresh_seed.h"
 #include "console/platform/progress_terminal.h"
+#include "console/platform/report_look.h"
 #include "console/platform/signals.h"
 #include "console/platform/standard_output.h"
 #include "console/platform/terminal.h"
@@ -66,11 +67,13 @@ int writeReport(const std::string& report) {
     return 0;
 }
 
-// The charts only on a terminal, in colour unless NO_COLOR is set.
+// The charts only on a terminal; the report in the columns, characters and colours it has.
 void addTerminalCharts(ReportOptions& report) {
     report.charts = report.charts && stdoutIsTerminal();
-    const char* noColour = std::getenv("NO_COLOR");
-    report.chartColour = noColour == nullptr || *noColour == '\0';
+    const ReportLook look = stdoutReportLook();
+    report.columns = look.columns;
+    report.chartUnicode = look.unicode;
+    report.chartColour = look.colour;
 }
 
 // The report of the study on standard output; its status, or that of a report not written.

@@ -19,8 +19,9 @@ struct ReportOptions {
     StopRequest stoppedBy = StopRequest::none;
     bool charts = false;  // the text report ends with charts
     bool chartColour = false;
-    int chartWidth = 80;
-    std::optional<std::string> plot;         // the charts drawn into this PNG or SVG file
+    bool chartUnicode = false;        // the charts in UTF-8 blocks; else in ASCII
+    int columns = 80;                 // every line of the text report and its charts within them
+    std::optional<std::string> plot;  // the charts drawn into this PNG or SVG file
     std::optional<std::string> saveTickets;  // the tickets written here, one a line
     bool lists = true;  // the JSON and CSV list every ticket and every wait of --runs
     MoneyOptions money;

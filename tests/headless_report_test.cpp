@@ -59,16 +59,74 @@ TEST(ReportFormat, GroupsThousandsAndCountsYearsOfPlay) {
         const char* text;
     };
     const Play plays[] = {
-        {9366819, "9,366,819 draws: 90,065 years of two draws a week"},
-        {104, "104 draws: 1 year of two draws a week"},
+        {9366819, "9,366,819 draws: 90,065.6 years of two draws a week"},
+        {104, "104 draws: 1.0 year of two draws a week"},
         {103, "103 draws: 52 weeks of two draws a week"},
         {1, "1 draw: 1 week of two draws a week"},
-        {2147483647, "2,147,483,647 draws: 20,648,881 years of two draws a week"},
+        {2147483647, "2,147,483,647 draws: 20,648,881.2 years of two draws a week"},
     };
     for (const Play& p : plays)
         EXPECT_EQ(playTimeText(p.draws), p.text);
-    EXPECT_EQ(playTimeText(1040, 0.5), "1,040 draws: 40 years of 0.5 draws a week");
+    EXPECT_EQ(playTimeText(1040, 0.5), "1,040 draws: 40.0 years of 0.5 draws a week");
     EXPECT_EQ(playTimeText(3, 1.5), "3 draws: 2 weeks of 1.5 draws a week");
+    EXPECT_EQ(playTimeText(1040, 7), "1,040 draws: 2.9 years of 7 draws a week");
+}
+
+TEST(ReportFormat, OneNumberStyleWithoutFalseDigits) {
+    struct Text {
+        std::string got;
+        const char* text;
+    };
+    const Text texts[] = {
+        {shareText(0), "0%"},
+        {shareText(1), "100%"},
+        {shareText(0.7654), "76.54%"},
+        {shareText(0.99998), "99.998%"},  // never 100 % unless it is
+        {shareText(0.9999999), "99.99999%"},
+        {shareText(0.0106192), "1.06%"},
+        {shareText(0.000123456), "0.0123%"},
+        {shareText(1.07e-20), "1.07e-18%"},  // not 0.000000000000%
+        {chanceText(0.40978479), "0.4098"},
+        {chanceText(0.00124909), "0.001249"},
+        {chanceText(1.0675982956e-07), "1.068e-07"},
+        {chanceText(0), "0"},
+        {oddsText(9366819), "9,366,819.00"},
+        {oddsText(1.114278980343767891968e21), "1.1143e+21"},  // not 22 digits, most false
+        {yearsText(1), "1.0 year"},
+        {yearsText(2.857), "2.9 years"},
+        {fittedNumber(123456789012.5, 2, 12), "1.23457e+11"},
+        {fittedNumber(1234.5, 2, 12), "1,234.50"},
+    };
+    for (const Text& t : texts)
+        EXPECT_EQ(t.got, t.text);
+
+    // A column takes one style: two decimals, else whole, else scientific for every row.
+    struct Column {
+        std::vector<double> values;
+        std::vector<std::string> texts;
+    };
+    const Column columns[] = {
+        {{0.01, 1234.5}, {"0.01", "1,234.50"}},
+        {{0.01, 12345678.9}, {"0", "12,345,679"}},
+        {{0, 0.01, 1.2e12}, {"0", "1.000e-02", "1.200e+12"}},
+    };
+    for (const Column& c : columns)
+        EXPECT_EQ(fittedColumn(c.values, 2, 10), c.texts);
+}
+
+TEST(ReportFormat, LongLinesGoOnUnderTheirValue) {
+    std::string out;
+    addLine(out, "p-value",
+            "0.7654: fair draws stray this far from the odds in 76.54% of studies, so these "
+            "draws fit the odds.",
+            60);
+    EXPECT_EQ(out,
+              "p-value            0.7654: fair draws stray this far from\n"
+              "                   the odds in 76.54% of studies, so these\n"
+              "                   draws fit the odds.\n");
+    out.clear();
+    addLine(out, "savings", std::string(70, 'x'), 60);  // a word longer than the room stays whole
+    EXPECT_EQ(out, "savings            " + std::string(70, 'x') + "\n");
 }
 
 TicketSet ticket(const char* picks, const char* game = "6/46") {
@@ -146,16 +204,16 @@ TEST(HeadlessText, ShowsTheTableTheFitAndTheYears) {
     const std::string text = reportOf("text", runToASix(), ticket("5,12,33,7,41,2"),
                                       CycleFacts{675880434, 1ull << 32, 76, 41714989});
     for (const char* line :
-         {"tier              observed           expected      probability               1 in\n",
-          "0                  380,619         380,424.53   0.409784794603               2.44\n",
-          "6                        1               0.10   0.000000106760       9,366,819.00\n",
+         {"tier           observed          expected probability              1 in\n",
+          "0               380,619        380,424.53      0.4098              2.44\n",
+          "6                     1              0.10   1.068e-07      9,366,819.00\n",
           "chi-square         7.3229 on 5 degrees of freedom\n",
-          "p-value            0.1977: fair draws stray this far from the odds in 19.77% of runs, "
-          "so "
-          "these draws fit the odds\n",
-          "draws              928,352\n", "mean wait          9,366,819 draws to a jackpot\n",
-          "jackpot this soon  9.44% of runs have a jackpot within 928,352 draws\n",
-          "years of play      928,352 draws: 8,926 years of two draws a week\n",
+          "p-value            0.1977: fair draws stray this far from the odds in 19.77% of\n"
+          "                   studies, so these draws fit the odds.\n",
+          "draws              928,352\n",
+          "mean wait          9,366,819.00 draws to a jackpot, 90,065.6 years of play\n",
+          "jackpot this soon  9.44% of studies have a jackpot within 928,352 draws\n",
+          "years of play      928,352 draws: 8,926.5 years of two draws a week\n",
           "generator state    00000000, the state the seed gives, where the walk starts\n",
           "draw cycle         675,880,434 draws from 4,294,967,296 generator states\n",
           "sixes in cycle     76\n", "mean wait          8,893,163.61 draws between sixes\n",

@@ -76,6 +76,19 @@ TEST(ReportChartsTest, BarsInEighthsOfACell) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(barText(c.cells), c.text) << c.cells;
+    // ASCII: a '#' a cell, half a cell and more counting as one.
+    const Case ascii[] = {{0, ""}, {0.375, ""}, {0.5, "#"}, {2.5, "###"}, {2.25, "##"}};
+    for (const Case& c : ascii)
+        EXPECT_EQ(barText(c.cells, false), c.text) << c.cells;
+    ChartStyle plain;
+    plain.unicode = false;
+    for (const std::string& chart :
+         {tierChart(sixOf46, plain), jackpotChanceChart(1.0 / 9366819, 928352, 104, plain, true)}) {
+        for (const unsigned char c : chart)
+            EXPECT_LT(c, 0x80) << chart;
+    }
+    EXPECT_NE(jackpotChanceChart(1.0 / 9366819, 928352, 104, plain, true).find("< the median run"),
+              std::string::npos);
 }
 
 TEST(ReportChartsTest, TierBarsGrowByLogOfTheirCounts) {
@@ -105,9 +118,9 @@ TEST(ReportChartsTest, TheRunIsMarkedAmongTheChances) {
     EXPECT_EQ(marked, 1);
     // The run's 928,352 draws come before a tenth of the mean wait.
     EXPECT_NE(lines[1].find("928,352"), std::string::npos);
-    EXPECT_NE(lines[1].find("9.44 %"), std::string::npos);
+    EXPECT_NE(lines[1].find("9.44%"), std::string::npos);
     EXPECT_NE(lines[1].find("\u25c0"), std::string::npos);
-    EXPECT_NE(lines[5].find("63.21 %"), std::string::npos);  // the mean wait: 1 - 1/e
+    EXPECT_NE(lines[5].find("63.21%"), std::string::npos);  // the mean wait: 1 - 1/e
 }
 
 }  // namespace

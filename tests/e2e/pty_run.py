@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Runs a command on a terminal of its own (80x25) and keeps every byte it writes there.
+"""Runs a command on a terminal of its own (80x25, or PTY_COLUMNS wide) and keeps every byte it
+writes there.
 
     pty_run.py OUTPUT READY KEYS COMMAND...
 
@@ -24,7 +25,8 @@ def main(argv):
     output_path, ready, keys, command = argv[1], argv[2].encode(), argv[3].encode(), argv[4:]
     pid, master = pty.fork()
     if pid == 0:
-        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        columns = int(os.environ.get("PTY_COLUMNS", "80"))
+        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, columns, 0, 0))
         os.execvp(command[0], command)
     output = bytearray()
     typed = False

@@ -7,6 +7,7 @@ Usage: report_check.py ZELKPICK SCHEMA WORK_DIR"""
 import csv
 import io
 import json
+import os
 import subprocess
 import sys
 
@@ -78,10 +79,19 @@ for arguments in studies:
     try:
         report = json.loads(run(arguments + " --json"))
         check_json(arguments, report)
+        check_text(arguments, run(arguments))
         if report["ticketList"] is not None:
             check_saved_tickets(arguments, report)
     except AssertionError as error:
         failures.append(str(error))
+
+# COLUMNS narrows the piped report; the widest of the studies' tier tables still fits in 60.
+narrow = dict(os.environ, COLUMNS="60")
+for arguments in studies[:6]:
+    text = run(arguments, env=narrow)
+    for number, line in enumerate(text.splitlines(), 1):
+        if len(line) > 60:
+            failures.append(f"COLUMNS=60 {arguments}: line {number} has {len(line)} columns")
 
 for failure in failures:
     print("FAIL:", failure, file=sys.stderr)

@@ -83,7 +83,8 @@ EOF
 rate=$("$zelkpick" --generator philox --picks $picks --seed 1 --draws 1e7 --threads 1 --json |
     python3 -c 'import json, sys; print(int(json.load(sys.stdin)["drawsPerSecond"]))')
 if [ "$rate" -gt 10000000 ] || [ "${ZELKPICK_LONG_TESTS:-}" = 1 ]; then
-    runs=$("$zelkpick" --picks $picks --seed 1 --runs 80 --no-chart)
+    # A long line goes on under its value, 19 columns in: joined again for the patterns.
+    runs=$("$zelkpick" --picks $picks --seed 1 --runs 80 --no-chart | sed -Ez 's/\n {19}/ /g')
     grep -q "^runs  *80 to a jackpot" <<<"$runs" || fail "runs: $runs"
     grep -q "^note .*run 78 left the generator in the state of run 1's.*--generator philox" <<<"$runs" ||
         fail "no repeat note: $runs"
@@ -189,4 +190,37 @@ wait_for_exit 30
 wait_for_text "years of play" 5
 shows_text "draws by tier" && fail "charts with --no-chart"
 "$zelkpick" --picks $picks --seed 0 --json | grep -q "draws by tier" && fail "charts in --json"
+
+# The charts follow the terminal as the interactive screen does: ASCII without colour where the
+# locale is not UTF-8 or TERM is dumb, blocks without colour under NO_COLOR, and every line
+# within the terminal's width, 60 or 200 columns. (Standard error, where the progress line
+# goes, is left out.)
+looks=(
+    "80|LC_ALL=C TERM=xterm-256color|ascii"
+    "80|LC_ALL=C.UTF-8 TERM=dumb|ascii"
+    "80|LC_ALL=C.UTF-8 TERM=xterm-256color NO_COLOR=1|blocks"
+    "60|LC_ALL=C.UTF-8 TERM=xterm-256color|colour"
+    "200|LC_ALL=C.UTF-8 TERM=xterm-256color|colour"
+)
+for row in "${looks[@]}"; do
+    IFS='|' read -r columns environment look <<<"$row"
+    # shellcheck disable=SC2086
+    PTY_COLUMNS=$columns env -u NO_COLOR $environment python3 "$e2e_dir/pty_run.py" \
+        "$work_dir/charts" "" "" bash -c "$zelkpick --picks $picks --seed 0 --runs 30 2>/dev/null" ||
+        fail "$environment: the study did not end"
+    python3 - "$work_dir/charts" "$columns" "$look" <<'EOF' || fail "charts for $row"
+import re, sys
+raw = open(sys.argv[1], "rb").read()
+columns, look = int(sys.argv[2]), sys.argv[3]
+text = raw.decode("utf-8")
+assert "draws by tier" in text and "waits to the jackpot" in text, "no charts"
+assert ("\x1b" in text) == (look == "colour"), "escapes where none belong, or none"
+assert (max(raw) > 0x7F) == (look != "ascii"), "bytes past ASCII where none belong, or none"
+plain = re.sub(r"\x1b\[[0-9;]*m", "", text)
+widths = [len(line) for line in plain.replace("\r", "").split("\n")]
+assert max(widths) <= columns, f"a line of {max(widths)} columns"
+# A wide terminal is used: the bars reach past 80 columns.
+assert columns <= 80 or max(widths) > 120, f"the charts keep to {max(widths)} of {columns} columns"
+EOF
+done
 echo "study: all passed"
