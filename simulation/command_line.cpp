@@ -263,6 +263,13 @@ int refuse(const std::string& message) {
 
 }  // namespace
 
+std::string leftOutText(const HeadlessArguments& arguments) {
+    if (arguments.interest && !arguments.price)
+        return "--interest is left out: the savings grow what the tickets cost, so give --price "
+               "too";
+    return {};
+}
+
 CommandLine readCommandLine(int argc, char** argv, unsigned defaultThreads) {
     CommandLine line;
     line.study.threads = defaultThreads;
@@ -301,16 +308,7 @@ CommandLine readCommandLine(int argc, char** argv, unsigned defaultThreads) {
     line.headless.literalEngine = line.program.engine == DrawEngine::literal;
     line.isStudy =
         options.picks->count() + options.tickets->count() + options.quickPicks->count() > 0;
-    if (line.isStudy) {
-        // Not a refusal: the run is still worth making, but the option the user gave does
-        // nothing.
-        if (app.count("--interest") > 0 && app.count("--price") == 0) {
-            std::fprintf(stderr,
-                         "zelkpick: --interest is left out: the savings grow what the tickets "
-                         "cost, so give --price too\n");
-        }
-        return line;
-    }
+    if (line.isStudy) return line;
     if (const CLI::Option* option = headlessWithoutTickets(options)) {
         line.exitStatus = refuse(option->get_name() + " needs --picks, --tickets or --quick-picks");
         return line;

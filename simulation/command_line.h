@@ -26,4 +26,8 @@ struct CommandLine {
 // threads are `defaultThreads` unless --threads says otherwise.
 CommandLine readCommandLine(int argc, char** argv, unsigned defaultThreads);
 
+// An option given that does nothing with the others, said on stderr before a study that still
+// goes ahead; "" when there is none.
+std::string leftOutText(const HeadlessArguments& arguments);
+
 }  // namespace zelkpick

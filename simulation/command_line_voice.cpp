@@ -1,6 +1,7 @@
 #include "simulation/command_line_voice.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <vector>
 
@@ -41,13 +42,41 @@ bool looksLikeNumbers(std::string_view text) {
            text.find_first_of("0123456789") != std::string_view::npos;
 }
 
+// The long options and the subcommands.
 std::vector<std::string> longNames(const CLI::App& app) {
     std::vector<std::string> names;
     for (const CLI::Option* option : app.get_options()) {
         for (const std::string& name : option->get_lnames())
             names.push_back("--" + name);
     }
+    for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; }))
+        names.push_back(command->get_name());
     return names;
+}
+
+// "zelkpick merge FILE ... [OPTIONS]": a subcommand with its positional values.
+std::string commandUsage(const CLI::App& command) {
+    std::string usage = "zelkpick " + command.get_name();
+    for (const CLI::Option* option : command.get_options()) {
+        if (option->get_positional())
+            usage +=
+                " " + option->get_name() + (option->get_items_expected_max() > 1 ? " ..." : "");
+    }
+    return usage + " [OPTIONS]";
+}
+
+// A subcommand's value that is missing: "merge needs the piece files, ...".
+std::string requiredText(const CLI::App& app, const CLI::Error& error) {
+    const std::string what = error.what();
+    const std::string missing = what.substr(0, what.find(" is required"));
+    for (const CLI::App* command : app.get_subcommands()) {
+        const CLI::Option* option = command->get_option_no_throw(missing);
+        if (option == nullptr) continue;
+        std::string needs = option->get_description();
+        if (!needs.empty()) needs[0] = static_cast<char>(std::tolower(needs[0]));
+        return command->get_name() + " needs " + needs + ": " + commandUsage(*command);
+    }
+    return what + ": " + seeHelp;
 }
 
 // The numbers joined by `between`, the blanks in them too.
@@ -71,8 +100,11 @@ std::optional<std::string> lonePick(const CLI::App& app) {
 }
 
 // The words the parser did not take: an unknown option, or values with no option before them.
-std::string extrasText(const CLI::App& app) {
-    const std::vector<std::string> extras = app.remaining();
+std::string extrasText(const CLI::App& top) {
+    // A subcommand's words are its own, matched against its options.
+    const std::vector<CLI::App*> commands = top.get_subcommands();
+    const CLI::App& app = commands.empty() ? top : *commands.front();
+    const std::vector<std::string> extras = app.remaining(true);
     if (extras.empty()) return std::string("an argument was not expected: ") + seeHelp;
     if (std::all_of(extras.begin(), extras.end(), looksLikeNumbers)) {
         if (const std::optional<std::string> first = lonePick(app)) {
@@ -89,7 +121,8 @@ std::string extrasText(const CLI::App& app) {
         if (!near.empty()) return typed + " is not an option; did you mean " + near + "?";
         return typed + " is not an option: " + seeHelp;
     }
-    if (!near.empty()) return inQuotes(typed) + " is not an option; did you mean " + near + "?";
+    const char* what = near.starts_with("-") ? " is not an option" : " is not a command";
+    if (!near.empty()) return inQuotes(typed) + what + "; did you mean " + near + "?";
     return inQuotes(typed) + " is not an option (options start with --): " + seeHelp;
 }
 
@@ -159,7 +192,8 @@ std::string nearestOption(std::string_view typed, std::span<const std::string> n
     std::string best;
     std::size_t bestDistance = std::max<std::size_t>(2, typed.size() / 4) + 1;
     for (const std::string& name : names) {
-        const std::string_view bare = std::string_view(name).substr(2);
+        std::string_view bare = name;
+        bare.remove_prefix(std::min(bare.find_first_not_of('-'), bare.size()));
         if (bare.starts_with(typed) && typed.size() >= 3) return name;
         const std::size_t distance = editDistance(typed, bare);
         if (distance < bestDistance) {
@@ -177,6 +211,7 @@ std::string refusalText(const CLI::App& app, const CLI::Error& error) {
     if (dynamic_cast<const CLI::ExcludesError*>(&error) != nullptr) return excludesText(app, error);
     if (dynamic_cast<const CLI::ConversionError*>(&error) != nullptr)
         return conversionText(app, error);
+    if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) return requiredText(app, error);
     if (dynamic_cast<const CLI::ValidationError*>(&error) != nullptr) return error.what();
     return std::string(error.what()) + ": " + seeHelp;
 }
@@ -222,7 +257,8 @@ std::string HelpFormatter::make_description(const CLI::App* app) const {
     return wrapped(app->get_description(), helpWidth - 1) + "\n\n";
 }
 
-std::string HelpFormatter::make_usage(const CLI::App* /*app*/, std::string name) const {
+std::string HelpFormatter::make_usage(const CLI::App* app, std::string name) const {
+    if (app->get_parent() != nullptr) return "Usage: " + commandUsage(*app) + "\n\n";
     return "Usage: " + name + " [--seed X] [--pace N] [--live] [--engine fast|literal]\n" +
            std::string(7 + name.size(), ' ') + " --picks TICKET ... [OPTIONS]\n\n";
 }
@@ -236,7 +272,8 @@ std::string HelpFormatter::make_group(std::string group, bool positional,
 }
 
 std::string HelpFormatter::make_option_opts(const CLI::Option* option) const {
-    if (option->get_type_size() == 0 || option->get_type_name().empty()) return {};
+    if (option->get_positional() || option->get_type_size() == 0 || option->get_type_name().empty())
+        return {};
     return " " + option->get_type_name();
 }
 

@@ -93,6 +93,8 @@ int studyCommand(const HeadlessArguments& arguments, const StudyOptions& options
         std::fprintf(stderr, "zelkpick: %s\n", parsed.error.c_str());
         return 2;
     }
+    if (const std::string leftOut = leftOutText(arguments); !leftOut.empty())
+        std::fprintf(stderr, "zelkpick: %s\n", leftOut.c_str());
     HeadlessPlan& plan = *parsed.plan;
     plan.study.threads = options.threads;
     plan.study.engine = options.engine;

@@ -71,7 +71,10 @@ std::string readMoney(const HeadlessArguments& arguments, const Game& game, Mone
     if (arguments.interest) {
         const OptionValue<std::int64_t> rate = parseCents(*arguments.interest);
         if (!rate.value) return named("--interest", rate.error);
-        if (*rate.value > 100000) return named("--interest", "more than 1000% a year");
+        if (*rate.value > 100000)
+            return named("--interest",
+                         quotedInput(*arguments.interest) +
+                             " is more than 1000% a year: a rate from 0 to 1000 is needed");
         money.interestHundredths = *rate.value;
     }
     return {};
@@ -164,7 +167,7 @@ std::string readPlot(const std::string& path) {
 
 OptionValue<double> parseSeedOption(const std::optional<std::string>& text) {
     if (!text) return {};
-    OptionValue<double> seed = parseReal(*text);
+    OptionValue<double> seed = parseSeedReal(*text);
     if (!seed.value) seed.error = named("--seed", seed.error);
     return seed;
 }

@@ -32,6 +32,14 @@ OptionValue<double> parseReal(std::string_view text) {
     return {value, {}};
 }
 
+OptionValue<double> parseSeedReal(std::string_view text) {
+    const char* const needed = "a real number such as 7 or 0.25 is needed";
+    if (text.empty()) return {std::nullopt, std::string("is empty: ") + needed};
+    OptionValue<double> seed = parseReal(text);
+    if (!seed.value) seed.error += std::string(": ") + needed;
+    return seed;
+}
+
 OptionValue<std::int64_t> parseWhole(std::string_view text, std::int64_t least, std::int64_t most) {
     const std::string range =
         " from " + std::to_string(least) + " to " + std::to_string(most) + " is needed";
@@ -60,7 +68,9 @@ OptionValue<std::int64_t> parseWhole(std::string_view text, std::int64_t least, 
 }
 
 OptionValue<std::int64_t> parseCents(std::string_view text) {
-    if (!text.empty() && text.front() == '-') return {std::nullopt, quoted(text) + " is negative"};
+    const std::string example = "an amount such as 2 or 2.50 is needed";
+    if (!text.empty() && text.front() == '-')
+        return {std::nullopt, quoted(text) + " is negative: " + example};
     const std::size_t point = text.find('.');
     const std::string_view whole = text.substr(0, point);
     const std::string_view decimals =
@@ -70,9 +80,10 @@ OptionValue<std::int64_t> parseCents(std::string_view text) {
     };
     if ((whole.empty() && decimals.empty()) || !digits(whole) || !digits(decimals) ||
         (point != std::string_view::npos && decimals.empty())) {
-        return {std::nullopt, quoted(text) + " is not an amount such as 2 or 2.50"};
+        return {std::nullopt, quoted(text) + " is not an amount: " + example};
     }
-    if (decimals.size() > 2) return {std::nullopt, quoted(text) + " has more than two decimals"};
+    if (decimals.size() > 2)
+        return {std::nullopt, quoted(text) + " has more than two decimals: " + example};
     std::int64_t units = 0;
     if (!whole.empty()) {
         const auto [end, error] = std::from_chars(whole.data(), whole.data() + whole.size(), units);

@@ -20,6 +20,9 @@ OptionValue<std::int64_t> parseWhole(std::string_view text, std::int64_t least, 
 // A finite real.
 OptionValue<double> parseReal(std::string_view text);
 
+// A seed of the program generator: a finite real, and the message says so.
+OptionValue<double> parseSeedReal(std::string_view text);
+
 // An amount of money that is not negative, with at most two decimals, in cents: "2.5" is 250.
 // Percentages are read the same way, in hundredths of a percent.
 OptionValue<std::int64_t> parseCents(std::string_view text);

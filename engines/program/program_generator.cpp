@@ -177,7 +177,7 @@ DrawOutcome draw(const TicketSet& tickets, const DrawRequest& request, const Dra
 }
 
 SeedParse parseSeed(const std::string& text) {
-    const OptionValue<double> seed = parseReal(text);
+    const OptionValue<double> seed = parseSeedReal(text);
     if (!seed.value) return {std::nullopt, seed.error};
     return {std::bit_cast<std::uint64_t>(*seed.value), {}};
 }

@@ -67,6 +67,12 @@ done <<ROWS
 --plot: "$tmp/x.gif" is not a .png or .svg file name|--picks 1,2,3,4,5,6 --plot $tmp/x.gif
 --draws-per-week: "0" is out of range: a number from 0.001 to 1000 is needed (0.5 for a draw a fortnight)|--picks 1,2,3,4,5,6 --draws-per-week 0
 --draws-per-week: "1.2345" has more than three decimals*|--picks 1,2,3,4,5,6 --draws-per-week 1.2345
+--seed: "abc" is not a number: a real number such as 7 or 0.25 is needed|--seed abc
+--price: "2.555" has more than two decimals: an amount such as 2 or 2.50 is needed|--picks 1,2,3,4,5,6 --price 2.555
+--interest: "2000" is more than 1000% a year: a rate from 0 to 1000 is needed|--picks 1,2,3,4,5,6 --price 1 --interest 2000
+merge needs the piece files, as --save wrote them: zelkpick merge FILE ... \[OPTIONS]|merge
+"merg" is not a command; did you mean merge?|merg
+--jsn is not an option; did you mean --json?|merge $tmp/piece.json --jsn
 ROWS
 
 # Taken with a word on stderr or none: a byte-order mark at a tickets file's start, a picture's
