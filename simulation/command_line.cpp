@@ -226,7 +226,7 @@ void addPieces(CLI::App& app, CommandLine& line, Options& options) {
              ->type_name("I/N"),
          app.add_option("--range", headless.range, "Make only the draws FIRST to END-1")
              ->type_name("FIRST:END"),
-         app.add_option("--save", headless.save, "Write the run's piece file, for zelkpick merge")
+         app.add_option("--save", headless.save, "Write the study's piece file, for zelkpick merge")
              ->type_name("FILE"),
          app.add_flag("--waits", headless.waits,
                       "Add the waits between the jackpots of the draws, as --runs gives them")});
