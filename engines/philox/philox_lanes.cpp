@@ -11,8 +11,9 @@ bool lanesSuit(const PhiloxRun& run) {
            run.tickets.size() <= laneTicketsAtMost;
 }
 
-bool stepHasJackpot(const PhiloxRun& run, const std::uint64_t* index, const std::uint64_t* sets,
-                    int count, bool jackpot, PhiloxTally& tally) {
+[[gnu::target("popcnt")]] bool stepHasJackpot(const PhiloxRun& run, const std::uint64_t* index,
+                                              const std::uint64_t* sets, int count, bool jackpot,
+                                              PhiloxTally& tally) {
     if (jackpot) return true;
     std::array<std::uint64_t, 8> tiers{};
     for (int d = 0; d < count; ++d) {

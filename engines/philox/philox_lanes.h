@@ -38,7 +38,7 @@ void withMainCount(int count, Call&& call) {
 // After a step of the lane kernels: the draws noted as needing more fractions (their indices and
 // the numbers so far, bit n - 1 for number n) finished one by one and their tiers added to the
 // tally. Returns true, adding nothing, when the step holds a jackpot (`jackpot`: one was found
-// in the vectors), which is then drawn again one by one.
+// in the vectors), which is then drawn again one by one. Only where popcnt is present.
 bool stepHasJackpot(const PhiloxRun& run, const std::uint64_t* index, const std::uint64_t* sets,
                     int count, bool jackpot, PhiloxTally& tally);
 

@@ -163,24 +163,30 @@ template <int count>
         philoxGroups(words, setup.keys);
         __m256i step = _mm256_setzero_si256();
         __m256i jackpot = _mm256_setzero_si256();
-        Unfinished unfinished;
+        Made made[groups][2];
+        __m256i unfinishedLanes = _mm256_setzero_si256();
         for (int g = 0; g < groups; ++g) {
             __m256i numbers[4];
             for (int j = 0; j < 4; ++j)
                 numbers[j] = numbersOf(words[g].w[j], setup);
-            const Made even = drawsOf<count, 0>(numbers);
-            const Made odd = drawsOf<count, 1>(numbers);
-            jackpot = _mm256_or_si256(jackpot, countTiers<count>(setup, even, step));
-            jackpot = _mm256_or_si256(jackpot, countTiers<count>(setup, odd, step));
-            const std::uint64_t groupFirst = index + 8 * static_cast<std::uint64_t>(g);
-            unfinished.note(groupFirst, 0, even);
-            unfinished.note(groupFirst, 1, odd);
+            made[g][0] = drawsOf<count, 0>(numbers);
+            made[g][1] = drawsOf<count, 1>(numbers);
+            jackpot = _mm256_or_si256(jackpot, countTiers<count>(setup, made[g][0], step));
+            jackpot = _mm256_or_si256(jackpot, countTiers<count>(setup, made[g][1], step));
+            unfinishedLanes = _mm256_or_si256(
+                unfinishedLanes, _mm256_or_si256(made[g][0].unfinished, made[g][1].unfinished));
         }
         if (bytes.added + addsPerStep > 255) bytes.empty(tally);
         const bool noJackpot = _mm256_testz_si256(jackpot, jackpot);
-        if ((noJackpot && unfinished.size == 0) ||
-            !stepHasJackpot(run, unfinished.index, unfinished.sets, unfinished.size, !noJackpot,
-                            tally)) {
+        const bool allWhole = _mm256_testz_si256(unfinishedLanes, unfinishedLanes);
+        Unfinished unfinished;
+        if (!allWhole && noJackpot)
+            for (int g = 0; g < groups; ++g)
+                for (int parity = 0; parity < 2; ++parity)
+                    unfinished.note(index + 8 * static_cast<std::uint64_t>(g), parity,
+                                    made[g][parity]);
+        if ((noJackpot && allWhole) || !stepHasJackpot(run, unfinished.index, unfinished.sets,
+                                                       unfinished.size, !noJackpot, tally)) {
             bytes.bytes = _mm256_add_epi8(bytes.bytes, step);
             bytes.added += addsPerStep;
             tally.draws += stepDraws;

@@ -191,7 +191,6 @@ struct Unfinished {
     int size = 0;
 
     [[ZELKPICK_AVX512]] void note(std::uint64_t first, int parity, const Made& made) {
-        if (made.unfinished == 0) return;
         alignas(64) std::uint64_t held[8];
         _mm512_store_si512(held, made.sets);
         for (int q = 0; q < 8; ++q) {
@@ -224,21 +223,26 @@ template <int count>
         philoxGroups(words, setup);
         __m512i step = _mm512_setzero_si512();
         __mmask8 jackpot = 0;
-        Unfinished unfinished;
+        Made made[groups][2];
+        unsigned unfinishedLanes = 0;
         for (int g = 0; g < groups; ++g) {
             __m512i numbers[4];
             for (int j = 0; j < 4; ++j)
                 numbers[j] = numbersOf(words[g].w[j], setup);
-            const Made even = drawsOf<count, 0>(numbers);
-            const Made odd = drawsOf<count, 1>(numbers);
-            jackpot |= countTiers<count>(setup, even, step);
-            jackpot |= countTiers<count>(setup, odd, step);
-            const std::uint64_t groupFirst = index + groupDraws * static_cast<std::uint64_t>(g);
-            unfinished.note(groupFirst, 0, even);
-            unfinished.note(groupFirst, 1, odd);
+            made[g][0] = drawsOf<count, 0>(numbers);
+            made[g][1] = drawsOf<count, 1>(numbers);
+            jackpot |= countTiers<count>(setup, made[g][0], step);
+            jackpot |= countTiers<count>(setup, made[g][1], step);
+            unfinishedLanes |= made[g][0].unfinished | made[g][1].unfinished;
         }
         if (bytes.added + addsPerStep > 255) bytes.empty(tally);
-        if ((jackpot == 0 && unfinished.size == 0) ||
+        Unfinished unfinished;
+        if (unfinishedLanes != 0 && jackpot == 0)
+            for (int g = 0; g < groups; ++g)
+                for (int parity = 0; parity < 2; ++parity)
+                    unfinished.note(index + groupDraws * static_cast<std::uint64_t>(g), parity,
+                                    made[g][parity]);
+        if ((jackpot == 0 && unfinishedLanes == 0) ||
             !stepHasJackpot(run, unfinished.index, unfinished.sets, unfinished.size, jackpot != 0,
                             tally)) {
             bytes.bytes = _mm512_add_epi8(bytes.bytes, step);
