@@ -21,7 +21,7 @@ _zelkpick() {
             mapfile -t COMPREPLY < <(compgen -W "program philox" -- "$current")
             return
             ;;
-        --tickets | --save-tickets)
+        --tickets | --save-tickets | --csv-tickets | --csv-waits)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- "$current")
             return
@@ -57,7 +57,7 @@ _zelkpick() {
 
     local options="--help --version --seed --engine --picks --tickets --quick-picks --game
         --draws --threads --json --csv --generator --runs --plot --no-chart --save-tickets
-        --no-lists --cycle --price --prize --draws-per-week --interest --pace --live --waits
+        --csv-tickets --csv-waits --no-lists --cycle --price --prize --draws-per-week --interest --pace --live --waits
         --shard --range --save"
     ((COMP_CWORD == 1)) && options+=" merge"
     mapfile -t COMPREPLY < <(compgen -W "$options" -- "$current")

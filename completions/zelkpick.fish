@@ -19,6 +19,8 @@ complete -c zelkpick -l runs -x -d 'Headless: N runs to the jackpot'
 complete -c zelkpick -l plot -r -F -d 'Headless: the charts into FILE.png or FILE.svg'
 complete -c zelkpick -l no-chart -d 'Headless: no charts in the text report'
 complete -c zelkpick -l save-tickets -r -F -d 'Headless: write the tickets to FILE'
+complete -c zelkpick -l csv-tickets -r -F -d "Headless: each ticket's odds to FILE as CSV"
+complete -c zelkpick -l csv-waits -r -F -d 'Headless: the waits of --runs to FILE as CSV'
 complete -c zelkpick -l no-lists -d 'Headless: no list of tickets and waits in --json'
 complete -c zelkpick -l cycle -d "Headless: walk the generator's draw cycle"
 complete -c zelkpick -l price -x -d 'Headless: the price of a ticket for a draw'

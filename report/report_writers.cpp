@@ -13,6 +13,8 @@ std::optional<std::string> writeJsonReport(const StudyRecord& record, std::strin
 std::optional<std::string> writeCsvReport(const StudyRecord& record, std::string& out);
 std::optional<std::string> writePlotReport(const StudyRecord& record, std::string& out);
 std::optional<std::string> writeTicketsFile(const StudyRecord& record, std::string& out);
+std::optional<std::string> writeTicketsCsv(const StudyRecord& record, std::string& out);
+std::optional<std::string> writeWaitsCsv(const StudyRecord& record, std::string& out);
 
 namespace {
 
@@ -26,6 +28,14 @@ bool plotWanted(const ReportOptions& options) {
 
 bool ticketsWanted(const ReportOptions& options) {
     return options.saveTickets.has_value();
+}
+
+bool ticketsCsvWanted(const ReportOptions& options) {
+    return options.csvTickets.has_value();
+}
+
+bool waitsCsvWanted(const ReportOptions& options) {
+    return options.csvWaits.has_value();
 }
 
 bool chosen(const ReportWriter& writer, const ReportOptions& options) {
@@ -42,6 +52,8 @@ std::span<const ReportWriter> reportWriters() {
         {"csv", "--csv", "Print the tiers as CSV", nullptr, writeCsvReport},
         {"plot", "", "", plotWanted, writePlotReport},
         {"tickets", "", "", ticketsWanted, writeTicketsFile},
+        {"csv-tickets", "", "", ticketsCsvWanted, writeTicketsCsv},
+        {"csv-waits", "", "", waitsCsvWanted, writeWaitsCsv},
     };
     return writers;
 }

@@ -196,6 +196,7 @@ void addMoney(const Page& page, const StudyRecord& record) {
 // Several tickets: what each one's odds are. The draws are tallied over the tickets together.
 void addTicketOdds(const Page& page, const StudyRecord& record) {
     const TicketSet& tickets = *record.tickets;
+    TicketOddsTable table(record);
     const auto oddsOf = [&](const TicketFigures& figures) {
         std::string text =
             figures.jackpot > 0 ? "jackpot 1 in " + oddsText(1 / figures.jackpot) : "no jackpot";
@@ -204,16 +205,16 @@ void addTicketOdds(const Page& page, const StudyRecord& record) {
         return text;
     };
     if (!tickets.repeats) {
-        page.line("each ticket", oddsOf(ticketFigures(record, 0)) +
-                                     " a draw; the tiers above are the tickets' together.");
+        page.line("each ticket",
+                  oddsOf(table.of(0)) + " a draw; the tiers above are the tickets' together.");
         return;
     }
     constexpr std::int64_t listed = 10;
     for (std::int64_t t = 0; t < std::min(listed, tickets.count); ++t)
-        page.line(("  " + ticketText(tickets, t)).c_str(), oddsOf(ticketFigures(record, t)));
+        page.line(("  " + ticketText(tickets, t)).c_str(), oddsOf(table.of(t)));
     if (tickets.count > listed) {
         page.line("", "and " + groupedNumber(tickets.count - listed) +
-                          " more: --csv lists every ticket's odds.");
+                          " more: --csv-tickets lists every ticket's odds.");
     }
 }
 

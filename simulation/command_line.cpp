@@ -212,6 +212,12 @@ void addReport(CLI::App& app, CommandLine& line, Options& options) {
          app.add_option("--save-tickets", headless.saveTickets,
                         "Write the tickets, quick picks included, to FILE as --tickets reads them")
              ->type_name("FILE"),
+         app.add_option("--csv-tickets", headless.csvTickets,
+                        "Write each ticket's odds to FILE as CSV, one row a ticket")
+             ->type_name("FILE"),
+         app.add_option("--csv-waits", headless.csvWaits,
+                        "Write the waits of --runs to FILE as CSV, one row a run")
+             ->type_name("FILE"),
          app.add_flag("--no-lists", headless.noLists,
                       "Leave the lists of tickets and of waits out of --json")});
 }

@@ -208,11 +208,18 @@ HeadlessPlanParse planHeadless(const HeadlessArguments& arguments) {
     }
     plan.report.charts = !arguments.noChart;
     plan.report.lists = !arguments.noLists;
-    if (arguments.saveTickets) {
-        if (auto error = readOutputFile(*arguments.saveTickets); !error.empty())
-            return {std::nullopt, named("--save-tickets", error)};
-        plan.report.saveTickets = arguments.saveTickets;
+    const std::pair<const char*, const std::optional<std::string>*> files[] = {
+        {"--save-tickets", &arguments.saveTickets},
+        {"--csv-tickets", &arguments.csvTickets},
+        {"--csv-waits", &arguments.csvWaits}};
+    for (const auto& [option, path] : files) {
+        if (!*path) continue;
+        if (auto error = readOutputFile(**path); !error.empty())
+            return {std::nullopt, named(option, error)};
     }
+    plan.report.saveTickets = arguments.saveTickets;
+    plan.report.csvTickets = arguments.csvTickets;
+    plan.report.csvWaits = arguments.csvWaits;
     if (auto error = readMoney(arguments, plan.tickets.game, plan.report.money); !error.empty())
         return {std::nullopt, error};
     const MoneyOptions& money = plan.report.money;
@@ -233,6 +240,8 @@ HeadlessPlanParse planHeadless(const HeadlessArguments& arguments) {
     plan.study.cycle = arguments.cycle;
     if (auto error = readPieceOptions(arguments, plan); !error.empty())
         return {std::nullopt, error};
+    if (plan.report.csvWaits && !plan.report.runs && !plan.report.waitsOfDraws)
+        return {std::nullopt, "--csv-waits: the waits are those of --runs N or --waits: give one"};
     return {std::move(plan), {}};
 }
 

@@ -27,6 +27,8 @@ struct HeadlessArguments {
     std::optional<std::string> runs;
     std::optional<std::string> plot;
     std::optional<std::string> saveTickets;
+    std::optional<std::string> csvTickets;
+    std::optional<std::string> csvWaits;
     bool noChart = false;
     bool noLists = false;
     bool cycle = false;

@@ -23,6 +23,8 @@ struct ReportOptions {
     int columns = 80;                 // every line of the text report and its charts within them
     std::optional<std::string> plot;  // the charts drawn into this PNG or SVG file
     std::optional<std::string> saveTickets;  // the tickets written here, one a line
+    std::optional<std::string> csvTickets;   // a CSV table of each ticket's odds, written here
+    std::optional<std::string> csvWaits;     // a CSV table of the waits of the runs, written here
     bool lists = true;  // the JSON and CSV list every ticket and every wait of --runs
     MoneyOptions money;
 };

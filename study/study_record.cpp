@@ -1,5 +1,6 @@
 #include "study/study_record.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/match_probability.h"
@@ -133,23 +134,36 @@ StudyRecord studyRecord(StudyResult result, const TicketSet& tickets,
     return record;
 }
 
-TicketFigures ticketFigures(const StudyRecord& record, std::int64_t index) {
-    const TicketSet& tickets = *record.tickets;
-    const MoneyOptions& money = record.options.money;
-    std::vector<double> probability = record.odds.probability;
-    // Tickets of distinct numbers all have the same odds; only a repeated number changes them.
+const TicketFigures& TicketOddsTable::of(std::int64_t index) {
+    const TicketSet& tickets = *record_.tickets;
+    const std::uint8_t* numbers = tickets.ticket(index);
+    // The shape: how many times each main number stands on the ticket, largest first.
+    std::vector<int> shape;
+    if (tickets.repeats) {
+        std::map<int, int> times;
+        for (int i = 0; i < tickets.game.mainCount; ++i)
+            ++times[numbers[i]];
+        for (const auto& [number, count] : times)
+            shape.push_back(count);
+        std::sort(shape.rbegin(), shape.rend());
+    }
+    const auto known = byShape_.find(shape);
+    if (known != byShape_.end()) return known->second;
+    const MoneyOptions& money = record_.options.money;
+    TicketFigures figures;
+    figures.probability = record_.odds.probability;
+    // Tickets of distinct numbers all have the mean odds; only a repeated number changes them.
     if (tickets.repeats) {
         TicketSet one{tickets.game, 1, {}, true};
-        one.numbers.assign(tickets.ticket(index), tickets.ticket(index) + tickets.width());
-        probability = gameOdds(one).probability;
+        one.numbers.assign(numbers, numbers + tickets.width());
+        figures.probability = gameOdds(one).probability;
     }
-    TicketFigures figures;
-    figures.jackpot = probability[static_cast<std::size_t>(jackpotTier(tickets.game))];
-    figures.expectedWonCents = expectedWon(probability, money);
+    figures.jackpot = figures.probability[static_cast<std::size_t>(jackpotTier(tickets.game))];
+    figures.expectedWonCents = expectedWon(figures.probability, money);
     if (money.priceCents)
         figures.expectedValueCents =
             figures.expectedWonCents - static_cast<double>(*money.priceCents);
-    return figures;
+    return byShape_.emplace(std::move(shape), std::move(figures)).first->second;
 }
 
 }  // namespace zelkpick

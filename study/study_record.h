@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ struct SixFigures {
 // A ticket's own odds, for the breakdown of several tickets: the draws are tallied over all the
 // tickets together, so only the odds are each ticket's.
 struct TicketFigures {
+    std::vector<double> probability;           // by tier
     double jackpot = 0;                        // its chance of the jackpot in a draw
     double expectedWonCents = 0;               // what it wins in a draw, on average
     std::optional<double> expectedValueCents;  // that less the price, with a price
@@ -78,8 +80,17 @@ struct StudyRecord {
 // The record of a study's result for its tickets and report options.
 StudyRecord studyRecord(StudyResult result, const TicketSet& tickets, const ReportOptions& options);
 
-// The odds of the ticket at this index, worked out when asked: a million quick picks are not
-// kept twice.
-TicketFigures ticketFigures(const StudyRecord& record, std::int64_t index);
+// Each ticket's odds, worked out when asked, once for each shape of ticket: by symmetry the odds
+// of a ticket depend only on how often it repeats each of its numbers, so a million quick picks
+// take one reckoning and are not kept twice.
+class TicketOddsTable {
+  public:
+    explicit TicketOddsTable(const StudyRecord& record) : record_(record) {}
+    const TicketFigures& of(std::int64_t index);
+
+  private:
+    const StudyRecord& record_;
+    std::map<std::vector<int>, TicketFigures> byShape_;
+};
 
 }  // namespace zelkpick

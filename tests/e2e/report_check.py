@@ -28,6 +28,7 @@ studies = [
     "--game 6/49 --quick-picks 3 --generator philox --seed 7 --runs 4",
     "--game 6/49 --picks 1,2,3,4,5,6 --picks 7,8,9,10,11,12 --seed 3 --draws 300000 --price 1",
     "--game 3/10 --picks 1,2,3 --seed 4",
+    "--picks 1,1,2,3,4,5 --picks 7,8,9,10,11,12 --seed 5 --draws 20000 --price 2 --prize 6=100000",
     "--game 5/35 --quick-picks 2000 --generator philox --seed 5 --draws 1000 --no-lists",
     "--game 6/46 --quick-picks 1 --generator philox --seed 8 --draws 1e6 --price 1 --prize 6=1000000",
 ]
@@ -66,6 +67,34 @@ def check_text(arguments, text):
             failures.append(f"{arguments}: line {number} has {len(line)} columns: {line}")
 
 
+def check_csv_files(arguments, report):
+    """--csv-tickets and --csv-waits read back with the csv module, row for row the JSON's."""
+    tickets_file, waits_file = f"{work_dir}/tickets.csv", f"{work_dir}/waits.csv"
+    extra = f" --csv-tickets {tickets_file}" + (f" --csv-waits {waits_file}" if report["waits"] else "")
+    run(arguments + extra + " --json")
+    rows = list(csv.DictReader(open(tickets_file, newline="")))
+    assert len(rows) == report["tickets"], "a row for each ticket"
+    for row, ticket in zip(rows, report["ticketList"]):
+        main, _, extra_numbers = row["numbers"].partition("+")
+        assert [int(n) for n in main.split(",")] == ticket["main"], row
+        assert [int(n) for n in extra_numbers.split(",") if n] == ticket["extra"], row
+        tiers = [float(row["probability " + tier["label"]]) for tier in report["tiers"]]
+        assert abs(float(row["jackpotProbability"]) - tiers[0]) <= 1e-15, row
+        if report["money"]["priceCents"] is not None:
+            value = float(row["expectedWonPerDrawCents"]) - report["money"]["priceCents"]
+            assert abs(float(row["expectedValueCents"]) - value) < 1e-9, row
+    # Tickets of distinct numbers each have the odds the tiers give for all of them.
+    if report["tickets"] > 1 and all(len(set(t["main"])) == len(t["main"]) for t in report["ticketList"]):
+        for tier in report["tiers"]:
+            assert float(rows[0]["probability " + tier["label"]]) == tier["probability"], tier
+    if report["waits"]:
+        waits = list(csv.DictReader(open(waits_file, newline="")))
+        assert [int(w["waitDraws"]) for w in waits] == report["waits"]["list"], "the waits differ"
+        assert [int(w["run"]) for w in waits] == list(range(1, len(waits) + 1))
+        years = sum(float(w["waitYears"]) for w in waits) / max(1, len(waits))
+        assert abs(years - (report["waits"]["meanYears"] or 0)) <= 1e-9 * max(1, years), years
+
+
 def check_saved_tickets(arguments, report):
     saved = f"{work_dir}/tickets.txt"
     again = json.loads(run(arguments + f" --json --save-tickets {saved}"))
@@ -82,6 +111,7 @@ for arguments in studies:
         check_text(arguments, run(arguments))
         if report["ticketList"] is not None:
             check_saved_tickets(arguments, report)
+            check_csv_files(arguments, report)
     except AssertionError as error:
         failures.append(str(error))
 

@@ -23,6 +23,8 @@ refused=(
     "--picks $picks --plot /nonexistent/dir/x.png|--plot: cannot write"
     "--picks $picks --plot chart.gif|--plot: \"chart.gif\" is not a .png or .svg"
     "--picks $picks --save-tickets /nonexistent/dir/t.txt|--save-tickets: cannot write"
+    "--picks $picks --csv-tickets /nonexistent/dir/t.csv|--csv-tickets: cannot write"
+    "--picks $picks --csv-waits w.csv|--csv-waits: the waits are those of --runs N"
     "--picks $picks --generator philox --seed -1|--seed: \"-1\" is not a philox seed"
     "--picks $picks --generator philox --seed 1.5|--seed: \"1.5\" is not a philox seed"
     "--picks $picks --generator philox --seed 18446744073709551616|--seed: \"18446744073709551616\""
