@@ -117,14 +117,15 @@ int studyCommand(const HeadlessArguments& arguments, const StudyOptions& options
             caught == StopSignal::terminate ? StopRequest::terminateSignal : StopRequest::breakKey;
     }
     addDrawWaits(result, plan.report);
-    if (plan.save) {
-        if (const auto error = writePieceFile(*plan.save, pieceOf(plan, result, plan.report))) {
-            std::fprintf(stderr, "zelkpick: --save: %s\n", error->c_str());
-            return 2;
-        }
-    }
+    // A piece file that cannot be written, as a picture that cannot: the report, then why.
+    const std::optional<std::string> notSaved =
+        plan.save ? writePieceFile(*plan.save, pieceOf(plan, result, plan.report)) : std::nullopt;
     const StudyRecord record = studyRecord(std::move(result), plan.tickets, plan.report);
     if (const int status = writeStudy(record); status != 0) return status;
+    if (notSaved) {
+        std::fprintf(stderr, "zelkpick: --save: %s\n", notSaved->c_str());
+        return 2;
+    }
     return stopped ? HeadlessStopSignals::statusOf(caught) : 0;
 }
 

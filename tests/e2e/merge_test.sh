@@ -99,6 +99,15 @@ status=0
 [ "$status" -eq 2 ] && [ ! -s "$work_dir/out" ] &&
     grep -qx "  --range $made:1000000000000" "$work_dir/err" || fail "after SIGTERM: $(cat "$work_dir/err")"
 
+# A piece file that cannot be written at the end: the report, a message, status 2, no file.
+mkdir "$work_dir/taken.json.partial"
+status=0
+"$zelkpick" "${philox[@]}" --picks 1,2,3,4,5,6 --draws 1000 --save "$work_dir/taken.json" \
+    >"$work_dir/out" 2>"$work_dir/err" || status=$?
+[ "$status" -eq 2 ] && grep -q "^draws  *1,000$" "$work_dir/out" &&
+    grep -q "^zelkpick: --save: cannot write" "$work_dir/err" && [ ! -e "$work_dir/taken.json" ] ||
+    fail "unwritable --save: status $status, $(cat "$work_dir/err")"
+
 # Every refusal: status 2, a message naming the fault, nothing on standard output.
 refused() {
     local expected=$1 status=0
