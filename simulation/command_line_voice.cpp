@@ -104,7 +104,8 @@ std::string extrasText(const CLI::App& top) {
     // A subcommand's words are its own, matched against its options.
     const std::vector<CLI::App*> commands = top.get_subcommands();
     const CLI::App& app = commands.empty() ? top : *commands.front();
-    const std::vector<std::string> extras = app.remaining(true);
+    std::vector<std::string> extras = app.remaining(true);
+    std::erase(extras, "--");  // the end of the options, not a word of them
     if (extras.empty()) return std::string("an argument was not expected: ") + seeHelp;
     if (std::all_of(extras.begin(), extras.end(), looksLikeNumbers)) {
         if (const std::optional<std::string> first = lonePick(app)) {
@@ -189,13 +190,26 @@ std::string excludesText(const CLI::App& app, const CLI::Error& error) {
 std::string nearestOption(std::string_view typed, std::span<const std::string> names) {
     typed.remove_prefix(std::min(typed.find_first_not_of('-'), typed.size()));
     if (typed.empty()) return {};
+    const auto bare = [](std::string_view name) {
+        name.remove_prefix(std::min(name.find_first_not_of('-'), name.size()));
+        return name;
+    };
+    // One or two letters say too little to be a few letters away from anything: only the one
+    // name they begin is near.
+    if (typed.size() < 3) {
+        std::string only;
+        for (const std::string& name : names) {
+            if (!bare(name).starts_with(typed)) continue;
+            if (!only.empty()) return {};
+            only = name;
+        }
+        return only;
+    }
     std::string best;
     std::size_t bestDistance = std::max<std::size_t>(2, typed.size() / 4) + 1;
     for (const std::string& name : names) {
-        std::string_view bare = name;
-        bare.remove_prefix(std::min(bare.find_first_not_of('-'), bare.size()));
-        if (bare.starts_with(typed) && typed.size() >= 3) return name;
-        const std::size_t distance = editDistance(typed, bare);
+        if (bare(name).starts_with(typed)) return name;
+        const std::size_t distance = editDistance(typed, bare(name));
         if (distance < bestDistance) {
             bestDistance = distance;
             best = name;

@@ -35,9 +35,10 @@ TEST(CommandLine, EveryCountTakesOneNumberSyntax) {
 }
 
 TEST(CommandLine, TheNearestOptionIsAPrefixOrAFewLettersAway) {
-    const std::vector<std::string> names = {"--picks",          "--pace",        "--draws",
-                                            "--draws-per-week", "--quick-picks", "--threads",
-                                            "--no-chart"};
+    const std::vector<std::string> names = {
+        "--picks",       "--pace",    "--draws",    "--draws-per-week",
+        "--quick-picks", "--threads", "--no-chart", "--version",
+        "--csv",         "merge"};
     const struct {
         const char* typed;
         const char* nearest;
@@ -51,7 +52,10 @@ TEST(CommandLine, TheNearestOptionIsAPrefixOrAFewLettersAway) {
         {"--thread", "--threads"},
         {"--nochart", "--no-chart"},
         {"--frobnicate", ""},
+        {"merg", "merge"},
         {"--x", ""},
+        {"-v", "--version"},
+        {"-p", ""},
         {"--", ""},
     };
     for (const auto& c : cases)

@@ -33,6 +33,8 @@ done <<ROWS
 --draw is not an option; did you mean --draws?|--picks 1,2,3,4,5,6 --draw 10
 "picks" is not an option; did you mean --picks?|picks 1,2,3,4,5,6
 --frobnicate is not an option: zelkpick --help lists the options|--frobnicate
+-v is not an option; did you mean --version?|-v
+"1,2,3" is not an option: to play these numbers, give --picks 1,2,3|-- 1,2,3
 "1 2 3 4 5 6" is not an option: to play these numbers, give --picks 1,2,3,4,5,6|1 2 3 4 5 6
 --picks takes a ticket's numbers joined by commas: --picks 1,2,3,4,5,6|--picks 1 2 3 4 5 6
 --seed is given twice ("1" and "2"): give it once|--seed 1 --seed 2
