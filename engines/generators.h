@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engines/game/game_literal_loop.h"
-#include "engines/program/draw_cycle.h"
-#include "engines/program/draw_engine.h"
+#include "engines/cycle_facts.h"
+#include "engines/engine_choice.h"
+#include "engines/game_tally.h"
 #include "engines/stop_flag.h"
 #include "game/tickets.h"
 

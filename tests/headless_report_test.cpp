@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "engines/program/draw_passes.h"
 #include "report/report_fit.h"
 #include "report/report_format.h"
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/random_state.h"
+#include "engines/game_tally.h"
 #include "game/tickets.h"
 
 namespace zelkpick {
@@ -13,14 +14,6 @@ namespace zelkpick {
 struct GameLimits {
     std::int64_t draws = std::numeric_limits<std::int64_t>::max();  // draws in all
     bool stopAtJackpot = true;  // after the first draw in which a ticket matches everything
-};
-
-// What a run of game draws made: every draw adds one to the tier of each ticket.
-struct GameTally {
-    std::int64_t draws = 0;
-    std::vector<std::int64_t> tiers;  // by tier index; sized tierCount(game) before a run
-    bool jackpot = false;             // the last draw gave a ticket the jackpot and the run ended
-    std::uint64_t fractions = 0;      // random fractions taken
 };
 
 // The reference engine: the program's own draw loop for any game. Each number is 1 plus the

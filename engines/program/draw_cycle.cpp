@@ -119,11 +119,6 @@ std::optional<CycleFacts> joinStretches(const std::vector<Stretch>& stretches) {
 
 }  // namespace
 
-std::optional<double> meanWait(const CycleFacts& facts) {
-    if (facts.sixes == 0) return std::nullopt;
-    return static_cast<double>(facts.length) / static_cast<double>(facts.sixes);
-}
-
 StateDraw drawFromState(std::uint32_t state) {
     return drawFast(state);
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "engines/engine_choice.h"
+
 namespace zelkpick {
 
 // When a run of draw passes hands control back.
@@ -16,9 +18,5 @@ struct DrawRun {
 // How a run of passes ended. countFull: the pass that would raise runCount beyond 2^31-1 was not
 // made; runCount is 2^31-1.
 enum class DrawStop { six, match, runLimit, countFull };
-
-// Which implementation makes the draws: all make exactly the same ones. The literal loop is the
-// readable reference; the fast engine is what the program runs by default.
-enum class DrawEngine { fast, literal };
 
 }  // namespace zelkpick

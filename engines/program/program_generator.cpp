@@ -10,6 +10,7 @@
 #include "engines/game/game_engine.h"
 #include "engines/game/game_parallel.h"
 #include "engines/generators.h"
+#include "engines/program/draw_cycle.h"
 #include "engines/program/long_run.h"
 #include "game/game_odds.h"
 #include "study/option_values.h"
