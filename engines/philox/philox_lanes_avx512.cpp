@@ -6,9 +6,11 @@
 #include "engines/philox/philox_lanes.h"
 
 #if defined(__x86_64__)
+#if defined(__GNUC__) && !defined(__clang__)
 // g++ 12 takes the intrinsics' own undefined pass-through values for uninitialized ones (its
-// bug 105593).
+// bug 105593); clang has no such warning and refuses its name.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
 #endif
 
