@@ -270,13 +270,16 @@ template <bool repeated>
 }
 
 template <bool repeated>
-[[gnu::target("avx2"), gnu::noinline]] void finishRound(NextRound& next,
+[[gnu::target("avx2"), gnu::noinline]] void finishRound(NextRound& shared,
                                                         const DrawConstants& constants) {
+    // A copy that the byte stores cannot reach, so that the states stay in registers.
+    NextRound next = shared;
     while (next.at < next.end)
         drawNextChunk<repeated>(next, constants);
     std::uint8_t* from = next.end - 32 * repeatLag;
     for (std::uint8_t* chunk = std::max(from, next.first); chunk < next.end; chunk += 32)
         repeatChunk<repeated>(chunk, constants);
+    shared = next;
 }
 
 // A round of `positions` from `state` (the state before position 0) to be drawn into `stream`.
