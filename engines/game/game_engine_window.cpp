@@ -324,6 +324,29 @@ inline bool isLong(std::size_t slot) {
     return (slot & 0xf0u) == 0xf0u || (slot & 15u) == 15u;
 }
 
+// The jump to each start of a block, as a jump of whole 64s then one of the rest: two multiplies
+// and adds for a long draw's state, where squaring would take a dozen.
+struct BlockJumps {
+    GeneratorJump sixtyFours[blockStarts / 64];
+    GeneratorJump rest[64];
+};
+
+constexpr BlockJumps blockJumps() {
+    BlockJumps jumps;
+    for (std::uint64_t k = 0; k < blockStarts / 64; ++k)
+        jumps.sixtyFours[k] = generatorJump(64 * k);
+    for (std::uint64_t k = 0; k < 64; ++k)
+        jumps.rest[k] = generatorJump(k);
+    return jumps;
+}
+
+constexpr BlockJumps jumpsInBlock = blockJumps();
+
+// The state `start` moved on to the block's fraction p, below blockStarts.
+inline std::uint32_t stateInBlock(std::uint32_t start, std::size_t p) {
+    return jumped(jumped(start, jumpsInBlock.sixtyFours[p / 64]), jumpsInBlock.rest[p % 64]);
+}
+
 // With Counted, stops after `left` draws.
 template <bool Counted>
 [[gnu::target("avx2")]] inline WalkEnd walkBlock(const Walk& walk, const GameSetup& setup,
@@ -335,7 +358,7 @@ template <bool Counted>
         p += walk.draws->length[p];
         if (walk.special[slot] != 0) [[unlikely]] {
             if (isLong(slot)) {
-                std::uint32_t at = jumpState(state, start);
+                std::uint32_t at = stateInBlock(state, start);
                 const GameDraw draw = drawGameOnce(at, setup.game);
                 slot = static_cast<std::size_t>(slotOf(setup, draw));
                 p = start + static_cast<std::size_t>(draw.fractions);
