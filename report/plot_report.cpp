@@ -18,9 +18,11 @@ PlotData plotDataOf(const StudyRecord& record) {
     data.tiers = tierBars(record);
     data.jackpotChance = record.odds.jackpot.value_or(0);
     data.markedDraws = record.markedDraws;
+    data.markedIsMedian = record.options.runs && record.waits;
     data.drawsPerYear = 52 * record.options.money.drawsPerWeek;
     data.waits = record.waitHistogram;
     data.money = record.moneyTrace;
+    data.expectedWonCentsPerDraw = record.expectedWonCents * static_cast<double>(tickets.count);
     return data;
 }
 

@@ -58,14 +58,63 @@ void text(cairo_t* cr, double x, double y, const std::string& s, double size, Al
     cairo_restore(cr);
 }
 
-// A count for an axis: 0, 250, 1,500, 2.5e+07.
-std::string tickText(double value) {
-    if (std::fabs(value) >= 1e7) {
+// The labels of one axis in one style: grouped digits while its largest value has fewer than
+// eight, else every label in scientific notation (0 stays 0).
+struct AxisStyle {
+    bool scientific = false;
+    explicit AxisStyle(double largest) : scientific(std::fabs(largest) >= 1e7) {}
+
+    std::string operator()(double value) const {
+        if (value == 0) return "0";
+        if (!scientific) return groupedDecimal(value, value == std::floor(value) ? 0 : 1);
         char s[32];
-        std::snprintf(s, sizeof s, "%.3g", value);
+        std::snprintf(s, sizeof s, "%.1e", value);
         return s;
     }
-    return groupedDecimal(value, value == std::floor(value) ? 0 : 1);
+};
+
+// A legend in the panel's top-left corner: each mark drawn as it stands in the chart, then its
+// name.
+enum class Mark { bar, line, dashed, dot };
+struct LegendEntry {
+    Mark mark;
+    Rgb colour;
+    std::string name;
+};
+
+// The legend in a row over the plot area, under the panel's title, where it hides no data.
+void legend(cairo_t* cr, const Box& area, const std::vector<LegendEntry>& entries) {
+    double x = area.x;
+    const double middle = area.y - 14;
+    for (const LegendEntry& entry : entries) {
+        colour(cr, entry.colour);
+        switch (entry.mark) {
+            case Mark::bar:
+                cairo_rectangle(cr, x, middle - 6, 20, 12);
+                cairo_fill(cr);
+                break;
+            case Mark::dot:
+                cairo_arc(cr, x + 10, middle, 6, 0, 2 * std::numbers::pi);
+                cairo_fill(cr);
+                break;
+            case Mark::line:
+            case Mark::dashed: {
+                const double dash[] = {6, 4};
+                cairo_set_dash(cr, dash, entry.mark == Mark::dashed ? 2 : 0, 0);
+                cairo_set_line_width(cr, 3);
+                cairo_move_to(cr, x, middle);
+                cairo_line_to(cr, x + 20, middle);
+                cairo_stroke(cr);
+                cairo_set_dash(cr, nullptr, 0, 0);
+                break;
+            }
+        }
+        colour(cr, ink);
+        text(cr, x + 26, middle + 4, entry.name, 12, Align::left);
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr, entry.name.c_str(), &extents);
+        x += 26 + extents.x_advance + 22;
+    }
 }
 
 // Evenly spaced round values over [0, top]: steps of 1, 2 or 5 times a power of ten.
@@ -80,7 +129,8 @@ double tickStep(double top) {
 // The panel's plot area inside its frame, its title and axis names drawn.
 Box framePanel(cairo_t* cr, const Box& panel, const std::string& title, const std::string& xName,
                const std::string& yName) {
-    const Box area{panel.x + 80, panel.y + 40, panel.w - 100, panel.h - 110};
+    // Room under the title for the legend's row.
+    const Box area{panel.x + 80, panel.y + 66, panel.w - 100, panel.h - 136};
     colour(cr, ink);
     text(cr, panel.x + panel.w / 2, panel.y + 22, title, 16, Align::centre, true);
     text(cr, area.x + area.w / 2, panel.y + panel.h - 12, xName, 13, Align::centre);
@@ -113,33 +163,55 @@ void yTicks(cairo_t* cr, const Box& area, const std::vector<double>& at,
 void tierPanel(cairo_t* cr, const Box& panel, const PlotData& data) {
     const Box area = framePanel(cr, panel, "Draws by tier: observed against expected",
                                 "tier (main matches + extra matches)", "draws (log scale)");
-    double largest = 1;
-    for (const TierBar& t : data.tiers)
+    // The axis runs from the power of ten under the smallest count that is not 0 (a log axis
+    // has no 0) to the one over the largest.
+    double largest = 1, smallest = 1;
+    for (const TierBar& t : data.tiers) {
         largest = std::max({largest, t.observed, t.expected});
-    const double decades = std::max(1.0, std::ceil(std::log10(largest)));
+        for (const double count : {t.observed, t.expected})
+            if (count > 0) smallest = std::min(smallest, count);
+    }
+    const double low = std::floor(std::log10(smallest));
+    const double high = std::max(low + 1, std::ceil(std::log10(largest)));
     const auto toY = [&](double count) {
-        return area.y + area.h - std::log10(1 + count) / decades * area.h;
+        return area.y + area.h - (std::log10(count) - low) / (high - low) * area.h;
     };
     std::vector<double> powers;
-    for (int d = 0; d <= decades; ++d)
-        powers.push_back(std::pow(10, d) - (d == 0 ? 1 : 0));
-    yTicks(cr, area, powers, toY, [](double v) { return tickText(v < 1 ? 0 : v); });
+    for (double d = low; d <= high; ++d)
+        powers.push_back(std::pow(10, d));
+    const bool scientific = std::pow(10, high) >= 1e7 || low < 0;
+    yTicks(cr, area, powers, toY, [&](double v) {
+        if (!scientific) return groupedDecimal(v, 0);
+        char s[16];
+        std::snprintf(s, sizeof s, "1e%+03d", static_cast<int>(std::lround(std::log10(v))));
+        return std::string(s);
+    });
     const double slot = area.w / std::max<std::size_t>(1, data.tiers.size());
     for (std::size_t i = 0; i < data.tiers.size(); ++i) {
         const TierBar& t = data.tiers[i];
         const double x = area.x + slot * static_cast<double>(i);
-        colour(cr, observedFill);
-        cairo_rectangle(cr, x + slot * 0.2, toY(t.observed), slot * 0.6,
-                        area.y + area.h - toY(t.observed));
-        cairo_fill(cr);
-        colour(cr, expectedLine);
-        cairo_set_line_width(cr, 3);
-        cairo_move_to(cr, x + slot * 0.1, toY(t.expected));
-        cairo_line_to(cr, x + slot * 0.9, toY(t.expected));
-        cairo_stroke(cr);
+        if (t.observed > 0) {
+            colour(cr, observedFill);
+            cairo_rectangle(cr, x + slot * 0.2, toY(t.observed), slot * 0.6,
+                            area.y + area.h - toY(t.observed));
+            cairo_fill(cr);
+        } else {
+            colour(cr, ink);
+            text(cr, x + slot / 2, area.y + area.h - 6, "none", 10, Align::centre);
+        }
+        if (t.expected > 0) {
+            colour(cr, expectedLine);
+            cairo_set_line_width(cr, 3);
+            cairo_move_to(cr, x + slot * 0.1, toY(t.expected));
+            cairo_line_to(cr, x + slot * 0.9, toY(t.expected));
+            cairo_stroke(cr);
+        }
         colour(cr, ink);
         text(cr, x + slot / 2, area.y + area.h + 16, t.label, 12, Align::centre);
     }
+    legend(cr, area,
+           {{Mark::bar, observedFill, "observed"},
+            {Mark::line, expectedLine, "expected by the odds"}});
 }
 
 void chancePanel(cairo_t* cr, const Box& panel, const PlotData& data) {
@@ -153,19 +225,21 @@ void chancePanel(cairo_t* cr, const Box& panel, const PlotData& data) {
     yTicks(cr, area, {0, 0.25, 0.5, 0.75, 1}, toY,
            [](double v) { return groupedDecimal(100 * v, 0); });
     const double step = tickStep(right);
+    const AxisStyle draws(right);
+    const AxisStyle years(right / data.drawsPerYear);
     colour(cr, ink);
     for (double v = 0; v <= right * 1.0001; v += step) {
-        text(cr, toX(v), area.y + area.h + 16, tickText(v), 11, Align::centre);
-        text(cr, toX(v), area.y + area.h + 30, tickText(std::round(v / data.drawsPerYear)) + " yr",
-             10, Align::centre);
+        text(cr, toX(v), area.y + area.h + 16, draws(v), 11, Align::centre);
+        text(cr, toX(v), area.y + area.h + 30, years(std::round(v / data.drawsPerYear)) + " yr", 10,
+             Align::centre);
     }
     colour(cr, observedFill);
     cairo_set_line_width(cr, 2.5);
     constexpr int points = 200;
     for (int i = 0; i <= points; ++i) {
-        const double draws = right * i / points;
-        const double y = toY(waitAtMost(p, draws));
-        i == 0 ? cairo_move_to(cr, toX(draws), y) : cairo_line_to(cr, toX(draws), y);
+        const double n = right * i / points;
+        const double y = toY(waitAtMost(p, n));
+        i == 0 ? cairo_move_to(cr, toX(n), y) : cairo_line_to(cr, toX(n), y);
     }
     cairo_stroke(cr);
     const double markX = toX(static_cast<double>(data.markedDraws));
@@ -173,12 +247,16 @@ void chancePanel(cairo_t* cr, const Box& panel, const PlotData& data) {
     colour(cr, drawsMark);
     cairo_arc(cr, markX, markY, 7, 0, 2 * std::numbers::pi);
     cairo_fill(cr);
-    char label[96];
-    std::snprintf(label, sizeof label, "this run: %s draws, %.1f %%",
+    const std::string who = data.markedIsMedian ? "the median run" : "this run";
+    char label[128];
+    std::snprintf(label, sizeof label, "%s: %s draws, %s", who.c_str(),
                   groupedNumber(static_cast<std::int64_t>(data.markedDraws)).c_str(),
-                  100 * waitAtMost(p, static_cast<double>(data.markedDraws)));
+                  shareText(waitAtMost(p, static_cast<double>(data.markedDraws))).c_str());
     text(cr, std::min(markX + 12, area.x + area.w - 250), markY + (markY > area.y + 40 ? -10 : 24),
          label, 12, Align::left, true);
+    legend(cr, area,
+           {{Mark::line, observedFill, "the odds: a jackpot within N draws"},
+            {Mark::dot, drawsMark, who + "'s draws"}});
 }
 
 void waitPanel(cairo_t* cr, const Box& panel, const WaitHistogram& waits) {
@@ -193,8 +271,9 @@ void waitPanel(cairo_t* cr, const Box& panel, const WaitHistogram& waits) {
     std::vector<double> at;
     for (double v = 0; v <= top * 1.0001; v += step)
         at.push_back(v);
-    yTicks(cr, area, at, toY, tickText);
+    yTicks(cr, area, at, toY, AxisStyle(top));
     const double slot = area.w / std::max<std::size_t>(1, waits.bins.size());
+    const AxisStyle waitsStyle(static_cast<double>(waits.bins.back().from));
     for (std::size_t i = 0; i < waits.bins.size(); ++i) {
         const WaitBin& bin = waits.bins[i];
         const double x = area.x + slot * static_cast<double>(i);
@@ -209,13 +288,17 @@ void waitPanel(cairo_t* cr, const Box& panel, const WaitHistogram& waits) {
         cairo_stroke(cr);
         if (i % ((waits.bins.size() + 4) / 5) == 0) {  // about five labels
             colour(cr, ink);
-            text(cr, x, area.y + area.h + 16, tickText(static_cast<double>(bin.from)), 11,
+            text(cr, x, area.y + area.h + 16, waitsStyle(static_cast<double>(bin.from)), 11,
                  Align::left);
         }
     }
+    legend(cr, area,
+           {{Mark::bar, observedFill, "observed runs"},
+            {Mark::line, expectedLine, "expected by the odds"}});
 }
 
-void moneyPanel(cairo_t* cr, const Box& panel, const std::vector<MoneyPoint>& money) {
+void moneyPanel(cairo_t* cr, const Box& panel, const std::vector<MoneyPoint>& money,
+                double expectedWonCentsPerDraw) {
     const Box area =
         framePanel(cr, panel, "Spent against won over the run", "draws", "money (currency units)");
     double right = 1, largest = 1;
@@ -223,6 +306,7 @@ void moneyPanel(cairo_t* cr, const Box& panel, const std::vector<MoneyPoint>& mo
         right = std::max(right, static_cast<double>(point.draws));
         largest = std::max({largest, point.spentCents / 100.0, point.wonCents / 100.0});
     }
+    largest = std::max(largest, expectedWonCentsPerDraw * right / 100);
     const double yStep = tickStep(largest);
     const double top = std::ceil(largest / yStep) * yStep;
     const auto toX = [&](double draws) { return area.x + draws / right * area.w; };
@@ -230,12 +314,13 @@ void moneyPanel(cairo_t* cr, const Box& panel, const std::vector<MoneyPoint>& mo
     std::vector<double> at;
     for (double v = 0; v <= top * 1.0001; v += yStep)
         at.push_back(v);
-    yTicks(cr, area, at, toY, tickText);
+    yTicks(cr, area, at, toY, AxisStyle(top));
     colour(cr, ink);
     const double xStep = tickStep(right);
+    const AxisStyle draws(right);
     for (double v = 0; v <= right * 1.0001; v += xStep)
-        text(cr, toX(v), area.y + area.h + 16, tickText(v), 11, Align::centre);
-    const auto line = [&](Rgb c, auto cents, const char* name, double legendY) {
+        text(cr, toX(v), area.y + area.h + 16, draws(v), 11, Align::centre);
+    const auto line = [&](Rgb c, auto cents) {
         colour(cr, c);
         cairo_set_line_width(cr, 2.5);
         for (std::size_t i = 0; i < money.size(); ++i) {
@@ -244,17 +329,22 @@ void moneyPanel(cairo_t* cr, const Box& panel, const std::vector<MoneyPoint>& mo
             i == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
         }
         cairo_stroke(cr);
-        cairo_rectangle(cr, area.x + 12, legendY - 9, 18, 4);
-        cairo_fill(cr);
-        colour(cr, ink);
-        text(cr, area.x + 36, legendY, name, 12, Align::left);
     };
-    line(
-        spentLine, [](const MoneyPoint& m) { return static_cast<double>(m.spentCents); }, "spent",
-        area.y + 16);
-    line(
-        wonLine, [](const MoneyPoint& m) { return static_cast<double>(m.wonCents); }, "won",
-        area.y + 34);
+    line(spentLine, [](const MoneyPoint& m) { return static_cast<double>(m.spentCents); });
+    line(wonLine, [](const MoneyPoint& m) { return static_cast<double>(m.wonCents); });
+    // What the odds say is won, on average, after so many draws: a straight line.
+    colour(cr, wonLine);
+    const double dash[] = {6, 4};
+    cairo_set_dash(cr, dash, 2, 0);
+    cairo_set_line_width(cr, 2);
+    cairo_move_to(cr, toX(0), toY(0));
+    cairo_line_to(cr, toX(right), toY(expectedWonCentsPerDraw * right / 100));
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    legend(cr, area,
+           {{Mark::line, spentLine, "spent"},
+            {Mark::line, wonLine, "won"},
+            {Mark::dashed, wonLine, "won, expected by the odds"}});
 }
 
 // The charts are laid out on a page of 1200 x 800 units, scaled to the size asked for, so that a
@@ -276,13 +366,17 @@ void drawCharts(cairo_t* cr, const PlotData& data, const PlotSize& asked) {
     };
     if (data.waits) panels.emplace_back([&](const Box& b) { waitPanel(cr, b, *data.waits); });
     if (!data.money.empty())
-        panels.emplace_back([&](const Box& b) { moneyPanel(cr, b, data.money); });
+        panels.emplace_back(
+            [&](const Box& b) { moneyPanel(cr, b, data.money, data.expectedWonCentsPerDraw); });
     const int rows = panels.size() > 2 ? 2 : 1;
     const double top = 50;
     const double w = size.width / 2.0;
     const double h = (size.height - top) / rows;
-    for (std::size_t i = 0; i < panels.size(); ++i)
-        panels[i]({(i % 2) * w, top + static_cast<double>(i / 2) * h, w, h});
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        // A last panel alone in its row takes the whole row: no quarter of the page stays empty.
+        const bool alone = i + 1 == panels.size() && i % 2 == 0 && i > 0;
+        panels[i]({(i % 2) * w, top + static_cast<double>(i / 2) * h, alone ? 2 * w : w, h});
+    }
 }
 
 // The temporary file beside `path`: the same directory, so that the rename never copies.

@@ -19,9 +19,11 @@ struct PlotData {
     std::vector<TierBar> tiers;
     double jackpotChance = 0;  // per draw
     std::uint64_t markedDraws = 0;
+    bool markedIsMedian = false;  // the marked draws are the median wait of many runs
     double drawsPerYear = 104;
     std::optional<WaitHistogram> waits;
     std::vector<MoneyPoint> money;
+    double expectedWonCentsPerDraw = 0;  // all the tickets together, by the odds
 };
 
 struct PlotSize {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -132,6 +133,55 @@ TEST_F(ReportPlotTest, PngAndSvgShowTheSamePicture) {
         "rsvg-convert -o '" + (dir / "svg.png").string() + "' '" + (dir / "run.SVG").string() + "'";
     ASSERT_EQ(std::system(render.c_str()), 0) << render;
     expectAlike(statisticsOf(dir / "svg.png"), png);
+}
+
+// The pixels of a colour, within a tolerance, in a strip of the picture.
+int pixelsOf(const fs::path& png, double r, double g, double b, int x0, int x1, int y0, int y1) {
+    cairo_surface_t* surface = cairo_image_surface_create_from_png(png.c_str());
+    int count = 0;
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_flush(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                std::uint32_t pixel;
+                std::memcpy(&pixel, data + y * stride + 4 * x, 4);
+                count += std::fabs((pixel >> 16 & 0xff) / 255.0 - r) < 0.05 &&
+                         std::fabs((pixel >> 8 & 0xff) / 255.0 - g) < 0.05 &&
+                         std::fabs((pixel & 0xff) / 255.0 - b) < 0.05;
+            }
+        }
+    }
+    cairo_surface_destroy(surface);
+    return count;
+}
+
+// Each panel names its marks in a row under its title: the observed bars (green) and the
+// expected marks (orange) of the tiers and the waits, the odds' curve and the run's dot (red)
+// of the chance, the money spent (red) and won (green).
+TEST_F(ReportPlotTest, EveryMarkHasItsLegend) {
+    const fs::path made = dir / "page.png";
+    PlotData data = samplePlot();
+    data.expectedWonCentsPerDraw = 37;
+    ASSERT_EQ(writePlot(made.string(), data), std::nullopt);
+    struct Legend {
+        int x0, y0;  // the panel's corner on the page
+        bool green, orange, red;
+    };
+    const Legend legends[] = {
+        {0, 50, true, true, false},     // the tiers
+        {600, 50, true, false, true},   // the chance
+        {0, 425, true, true, false},    // the waits
+        {600, 425, true, false, true},  // the money
+    };
+    for (const Legend& l : legends) {
+        // The legend's row: under the title, over the plot area.
+        const int x0 = l.x0 + 80, x1 = l.x0 + 590, y0 = l.y0 + 44, y1 = l.y0 + 60;
+        EXPECT_EQ(pixelsOf(made, 0.18, 0.55, 0.34, x0, x1, y0, y1) > 20, l.green) << l.x0 << l.y0;
+        EXPECT_EQ(pixelsOf(made, 0.85, 0.55, 0.05, x0, x1, y0, y1) > 20, l.orange) << l.x0 << l.y0;
+        EXPECT_EQ(pixelsOf(made, 0.80, 0.10, 0.10, x0, x1, y0, y1) > 20, l.red) << l.x0 << l.y0;
+    }
 }
 
 // tests/data/plot_reference.png: the sample drawn at 600 x 400 when the charts were made.
