@@ -47,7 +47,8 @@ _zelkpick() {
     # zelkpick merge FILE...: the report options and the piece files.
     if ((COMP_CWORD > 1)) && [[ ${COMP_WORDS[1]} == merge ]]; then
         if [[ $current == -* ]]; then
-            mapfile -t COMPREPLY < <(compgen -W "--help --partial --json --csv --plot --no-chart --no-lists" -- "$current")
+            mapfile -t COMPREPLY < <(compgen -W "--help --partial --json --csv --plot --no-chart --no-lists
+                --save-tickets --csv-tickets --csv-waits" -- "$current")
         else
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -d -- "$current"; compgen -f -X '!*.json' -- "$current")

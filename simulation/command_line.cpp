@@ -251,6 +251,12 @@ CLI::App* addMerge(CLI::App& app, CommandLine& line, MergeArguments& merge) {
     command->add_flag("--no-chart", merge.noChart, "Leave the charts out of the text report");
     command->add_flag("--no-lists", merge.noLists,
                       "Leave the lists of tickets and of waits out of --json");
+    command->add_option("--save-tickets", merge.saveTickets, "Write the tickets to FILE")
+        ->type_name("FILE");
+    command->add_option("--csv-tickets", merge.csvTickets, "Write each ticket's odds to FILE")
+        ->type_name("FILE");
+    command->add_option("--csv-waits", merge.csvWaits, "Write each run's wait to FILE (--waits)")
+        ->type_name("FILE");
     return command;
 }
 

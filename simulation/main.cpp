@@ -135,15 +135,10 @@ int mergeCommand(const MergeArguments& arguments, ReportOptions report) {
         std::fprintf(stderr, "zelkpick: merge: %s\n", merged.error.c_str());
         return 2;
     }
-    if (arguments.plot) {
-        if (auto error = readPlot(*arguments.plot); !error.empty()) {
-            std::fprintf(stderr, "zelkpick: merge: --plot: %s\n", error.c_str());
-            return 2;
-        }
-        report.plot = arguments.plot;
+    if (auto error = readMergeReport(arguments, *merged.study, report); !error.empty()) {
+        std::fprintf(stderr, "zelkpick: merge: %s\n", error.c_str());
+        return 2;
     }
-    report.charts = !arguments.noChart;
-    report.lists = !arguments.noLists;
     addTerminalCharts(report);
     StudyResult result = mergedResult(*merged.study, report);
     const StudyRecord record = studyRecord(std::move(result), merged.study->tickets, report);

@@ -165,6 +165,20 @@ std::string readPlot(const std::string& path) {
     return readOutputFile(path);
 }
 
+std::string readReportFiles(const std::optional<std::string>& saveTickets,
+                            const std::optional<std::string>& csvTickets,
+                            const std::optional<std::string>& csvWaits) {
+    const std::pair<const char*, const std::optional<std::string>*> files[] = {
+        {"--save-tickets", &saveTickets},
+        {"--csv-tickets", &csvTickets},
+        {"--csv-waits", &csvWaits}};
+    for (const auto& [option, path] : files) {
+        if (!*path) continue;
+        if (auto error = readOutputFile(**path); !error.empty()) return named(option, error);
+    }
+    return {};
+}
+
 OptionValue<double> parseSeedOption(const std::optional<std::string>& text) {
     if (!text) return {};
     OptionValue<double> seed = parseSeedReal(*text);
@@ -208,15 +222,10 @@ HeadlessPlanParse planHeadless(const HeadlessArguments& arguments) {
     }
     plan.report.charts = !arguments.noChart;
     plan.report.lists = !arguments.noLists;
-    const std::pair<const char*, const std::optional<std::string>*> files[] = {
-        {"--save-tickets", &arguments.saveTickets},
-        {"--csv-tickets", &arguments.csvTickets},
-        {"--csv-waits", &arguments.csvWaits}};
-    for (const auto& [option, path] : files) {
-        if (!*path) continue;
-        if (auto error = readOutputFile(**path); !error.empty())
-            return {std::nullopt, named(option, error)};
-    }
+    if (auto error =
+            readReportFiles(arguments.saveTickets, arguments.csvTickets, arguments.csvWaits);
+        !error.empty())
+        return {std::nullopt, error};
     plan.report.saveTickets = arguments.saveTickets;
     plan.report.csvTickets = arguments.csvTickets;
     plan.report.csvWaits = arguments.csvWaits;

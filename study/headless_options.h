@@ -68,6 +68,10 @@ std::string readPieceOptions(const HeadlessArguments& arguments, HeadlessPlan& p
 std::string readOutputFile(const std::string& path);
 // --plot FILE: the same, for a .png or .svg file.
 std::string readPlot(const std::string& path);
+// --save-tickets, --csv-tickets and --csv-waits when given: what is wrong, named, or "".
+std::string readReportFiles(const std::optional<std::string>& saveTickets,
+                            const std::optional<std::string>& csvTickets,
+                            const std::optional<std::string>& csvWaits);
 
 // The seed the interactive run takes: absent, or a finite real.
 OptionValue<double> parseSeedOption(const std::optional<std::string>& text);

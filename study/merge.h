@@ -45,6 +45,9 @@ struct MergeArguments {
     std::optional<std::string> plot;
     bool noChart = false;
     bool noLists = false;
+    std::optional<std::string> saveTickets;
+    std::optional<std::string> csvTickets;
+    std::optional<std::string> csvWaits;
 };
 
 // Reads the piece files and checks that they are of one study and neither overlap nor, unless

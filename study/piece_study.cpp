@@ -68,6 +68,26 @@ StudyResult mergedResult(const MergedStudy& study, ReportOptions& report) {
     return result;
 }
 
+std::string readMergeReport(const MergeArguments& arguments, const MergedStudy& study,
+                            ReportOptions& report) {
+    if (arguments.plot) {
+        if (auto error = readPlot(*arguments.plot); !error.empty()) return "--plot: " + error;
+    }
+    if (auto error =
+            readReportFiles(arguments.saveTickets, arguments.csvTickets, arguments.csvWaits);
+        !error.empty())
+        return error;
+    if (arguments.csvWaits && !study.waits)
+        return "--csv-waits: the pieces were made without --waits, so they hold no waits";
+    report.plot = arguments.plot;
+    report.saveTickets = arguments.saveTickets;
+    report.csvTickets = arguments.csvTickets;
+    report.csvWaits = arguments.csvWaits;
+    report.charts = !arguments.noChart;
+    report.lists = !arguments.noLists;
+    return {};
+}
+
 std::string markedPartial(const std::string& report, const MergedStudy& study, bool json) {
     if (study.missing.empty()) return report;
     if (json) {

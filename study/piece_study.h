@@ -22,6 +22,10 @@ Piece pieceOf(const HeadlessPlan& plan, const StudyResult& result, const ReportO
 // the report options its money and waits need; the format and charts are left as they are.
 StudyResult mergedResult(const MergedStudy& study, ReportOptions& report);
 
+// merge's report options into `report`, or what is wrong with one ("--plot: ...").
+std::string readMergeReport(const MergeArguments& arguments, const MergedStudy& study,
+                            ReportOptions& report);
+
 // The report of a merge with pieces missing, marked as such: a line at the top of the text; in
 // the JSON "partial", "studyDraws" and the "missing" stretches as --range takes them.
 std::string markedPartial(const std::string& report, const MergedStudy& study, bool json);

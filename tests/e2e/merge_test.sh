@@ -57,6 +57,16 @@ check_study unequal "range 0:1 1:299 299:200000 200000:300000" "${philox[@]}" --
     --picks 1,2 --draws 3e5 --waits
 check_study two "shard 2" "${philox[@]}" --game 3/20 --picks 4,8,15 --draws 250001 --waits
 
+# The waits and the tickets' odds as CSV files, as the whole study's.
+"$zelkpick" "${philox[@]}" --game 3/20 --picks 4,8,15 --picks 1,2,3 --draws 3e5 --waits \
+    --price 1 --prize 3=400 --csv-waits "$work_dir/whole-waits.csv" \
+    --csv-tickets "$work_dir/whole-tickets.csv" >/dev/null
+"$zelkpick" merge --csv-waits "$work_dir/merged-waits.csv" --csv-tickets "$work_dir/merged-tickets.csv" \
+    "$work_dir"/waits/piece-*.json >/dev/null
+cmp "$work_dir/whole-waits.csv" "$work_dir/merged-waits.csv" &&
+    cmp "$work_dir/whole-tickets.csv" "$work_dir/merged-tickets.csv" || fail "the CSV files"
+[ "$(wc -l <"$work_dir/merged-waits.csv")" -gt 400 ] || fail "few waits: $(wc -l <"$work_dir/merged-waits.csv")"
+
 # A merged picture, as the whole run's.
 "$zelkpick" merge --plot "$work_dir/merged.png" "$work_dir"/waits/piece-*.json >/dev/null &&
     [ -s "$work_dir/merged.png" ] || fail "merge --plot"
@@ -141,4 +151,6 @@ refused "$work_dir/damaged.json: damaged" merge "$pieces/piece-0.json" "$work_di
 sed 's/"version":1/"version":0/' "$pieces/piece-2.json" >"$work_dir/older.json"
 refused "$work_dir/older.json: a piece file of format 0" merge "$work_dir/older.json"
 refused "$work_dir/none.json: cannot be read" merge "$work_dir/none.json"
+refused "--csv-waits: the pieces were made without --waits" merge --csv-waits "$work_dir/w.csv" \
+    "$pieces"/piece-*.json
 echo "merge test passed"
