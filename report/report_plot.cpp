@@ -13,6 +13,7 @@
 #include <random>
 #include <system_error>
 
+#include "console/pending_file.h"
 #include "report/report_format.h"
 
 namespace zelkpick {
@@ -431,19 +432,12 @@ std::optional<std::string> writePlot(const std::string& path, const PlotData& da
     if (!format) return "--plot: " + path + ": the file's name must end in .png or .svg";
     const bool svg = format == PlotFormat::svg;
     const std::filesystem::path target(path);
-    const std::filesystem::path partial = partialPath(target);
-    if (const auto failure = render(partial.string(), svg, data, size)) {
-        std::error_code ignored;
-        std::filesystem::remove(partial, ignored);
+    // Removed if the picture fails, or if a signal ends the program while it is written.
+    PendingFile partial(partialPath(target).string());
+    if (const auto failure = render(partial.path(), svg, data, size))
         return "--plot: " + path + ": cannot write the file (" + *failure + ")";
-    }
-    std::error_code error;
-    std::filesystem::rename(partial, target, error);
-    if (error) {
-        std::error_code ignored;
-        std::filesystem::remove(partial, ignored);
-        return "--plot: " + path + ": cannot write the file (" + error.message() + ")";
-    }
+    if (const auto failure = partial.keepAs(path))
+        return "--plot: " + path + ": cannot write the file (" + *failure + ")";
     return std::nullopt;
 }
 

@@ -126,7 +126,8 @@ int studyCommand(const HeadlessArguments& arguments, const StudyOptions& options
         std::fprintf(stderr, "zelkpick: --save: %s\n", notSaved->c_str());
         return 2;
     }
-    return stopped ? HeadlessStopSignals::statusOf(caught) : 0;
+    // A signal that came after the draws, while the report was made, still gives its status.
+    return HeadlessStopSignals::statusOf(signals.caught());
 }
 
 int mergeCommand(const MergeArguments& arguments, ReportOptions report) {

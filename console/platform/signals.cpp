@@ -3,12 +3,19 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <string>
 
+#include "console/pending_file.h"
 #include "console/platform/signal_roles.h"
 #include "console/platform/system_call.h"
 #include "console/platform/terminal_modes.h"
@@ -225,21 +232,47 @@ namespace {
 static_assert(std::atomic<bool>::is_always_lock_free, "the stop flag is set from a handler");
 std::atomic<bool> headlessStop{false};
 volatile std::sig_atomic_t headlessSignal = 0;
+// Who sent the first signal and when, to tell a sender's repeat from a second signal.
+volatile pid_t headlessSender = 0;
+timespec headlessFirstAt{};
 struct sigaction headlessPreviousInterrupt {};
 struct sigaction headlessPreviousTerminate {};
 
-void onHeadlessStop(int signal) {
-    if (headlessSignal == 0) headlessSignal = signal;
-    headlessStop.store(true, std::memory_order_relaxed);
+// How close a sender's repeat follows its first signal: timeout(1) signals the program and then
+// its process group, one call after the other.
+constexpr long repeatNanoseconds = 200'000'000;
+
+bool isRepeat(int signal, const siginfo_t* info, const timespec& now) {
+    if (signal != headlessSignal || info == nullptr || info->si_code != SI_USER ||
+        info->si_pid != headlessSender)
+        return false;
+    const long long apart = (now.tv_sec - headlessFirstAt.tv_sec) * 1'000'000'000LL +
+                            (now.tv_nsec - headlessFirstAt.tv_nsec);
+    return apart < repeatNanoseconds;
+}
+
+void onHeadlessStop(int signal, siginfo_t* info, void*) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    if (headlessSignal == 0) {
+        headlessSignal = signal;
+        headlessSender = info != nullptr && info->si_code == SI_USER ? info->si_pid : 0;
+        headlessFirstAt = now;
+        headlessStop.store(true, std::memory_order_relaxed);
+        return;
+    }
+    if (isRepeat(signal, info, now)) return;
+    // A second Ctrl+C or SIGTERM: the program ends at once with what it has written, the
+    // file it was writing removed, and the status of the signal.
+    removePendingFile();
+    _exit(128 + signal);
 }
 
 void setHeadlessHandler(int signal, struct sigaction* previous) {
     struct sigaction action {};
-    action.sa_handler = onHeadlessStop;
+    action.sa_sigaction = onHeadlessStop;
     sigemptyset(&action.sa_mask);
-    // A second signal changes nothing: senders such as timeout(1) signal the program and then
-    // its process group, and the report must still follow.
-    action.sa_flags = SA_RESTART;
+    action.sa_flags = SA_RESTART | SA_SIGINFO;
     sigaction(signal, &action, previous);
 }
 
@@ -280,6 +313,94 @@ int HeadlessStopSignals::statusOf(StopSignal signal) noexcept {
             break;
     }
     return 0;
+}
+
+}  // namespace zelkpick
+
+// The pending file of a report and the handlers that remove it when a signal ends the program.
+namespace zelkpick {
+
+namespace {
+
+// The path as a handler reads it: written before `pendingSet` is raised, cleared after it is
+// lowered.
+std::array<char, 4096> pendingPath{};
+volatile std::sig_atomic_t pendingSet = 0;
+
+// The handlers this object put in place of a default that ends the program.
+std::array<struct sigaction, NSIG> pendingPreviousHandlers{};
+std::array<bool, NSIG> pendingHandlerTaken{};
+
+void onEndingSignalWithPendingFile(int signal) {
+    removePendingFile();
+    // The handler was reset to the default on entry and the signal is not held: it now ends
+    // the program as it would have.
+    raise(signal);
+}
+
+bool pendingFileSignal(int signal) {
+    const SignalRole role = signalRole(signal);
+    return role == SignalRole::ending || role == SignalRole::breakKey;
+}
+
+void takePendingFileSignals() {
+    for (int signal = 1; signal < signalLimit() && signal < NSIG; ++signal) {
+        if (!pendingFileSignal(signal)) continue;
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) != 0) continue;
+        // An ignored signal stays ignored, and a handler of the program's own stays.
+        if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) continue;
+        struct sigaction action {};
+        action.sa_handler = onEndingSignalWithPendingFile;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND | SA_NODEFER;
+        pendingHandlerTaken[static_cast<std::size_t>(signal)] =
+            sigaction(signal, &action,
+                      &pendingPreviousHandlers[static_cast<std::size_t>(signal)]) == 0;
+    }
+}
+
+void givePendingFileSignalsBack() noexcept {
+    for (int signal = 1; signal < signalLimit() && signal < NSIG; ++signal) {
+        auto& taken = pendingHandlerTaken[static_cast<std::size_t>(signal)];
+        if (taken)
+            sigaction(signal, &pendingPreviousHandlers[static_cast<std::size_t>(signal)], nullptr);
+        taken = false;
+    }
+}
+
+}  // namespace
+
+PendingFile::PendingFile(std::string path) : path_(std::move(path)) {
+    if (path_.size() >= pendingPath.size()) throw std::length_error("a file name too long");
+    if (pendingSet != 0) throw std::logic_error("a second pending file");
+    std::memcpy(pendingPath.data(), path_.c_str(), path_.size() + 1);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    pendingSet = 1;
+    takePendingFileSignals();
+}
+
+PendingFile::~PendingFile() noexcept {
+    givePendingFileSignalsBack();
+    pendingSet = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (!kept_) unlink(path_.c_str());
+}
+
+std::optional<std::string> PendingFile::keepAs(const std::string& target) {
+    if (std::rename(path_.c_str(), target.c_str()) != 0) return std::string(std::strerror(errno));
+    // From here a signal leaves the finished file in place.
+    pendingSet = 0;
+    kept_ = true;
+    return std::nullopt;
+}
+
+void removePendingFile() noexcept {
+    if (pendingSet == 0) return;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    const int saved = errno;
+    unlink(pendingPath.data());
+    errno = saved;
 }
 
 }  // namespace zelkpick

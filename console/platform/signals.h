@@ -47,8 +47,10 @@ namespace zelkpick {
 
 // The headless run's ending signals. While the object lives, Ctrl+C (SIGINT) and SIGTERM only
 // raise a flag that the draws look at between chunks, so that the run stops soon and still
-// reports the draws it made; SIGQUIT still ends it at once. A SIGTERM ignored by whoever
-// started the program stays ignored. The destructor puts the previous handlers back.
+// reports the draws it made; SIGQUIT still ends it at once. A second one (not the same
+// sender's repeat right after the first) ends the program at once, with what it has written so
+// far, the file it was writing removed, and the status 128 + its number. A SIGTERM ignored by
+// whoever started the program stays ignored. The destructor puts the previous handlers back.
 enum class StopSignal { none, interrupt, terminate };
 
 class HeadlessStopSignals {
