@@ -9,6 +9,8 @@
 # FAST_ZELKPICK: the release build, run for 400 M draws with each ZELKPICK_KERNEL path.
 # OTHER_PROGRAM: optional, a command to which "VERSION 400000000 42 1,2,3,4,5,6" is added and
 # which prints "NNN Mdraws/s" (the research prototype's `lot_O2 run`), run for b5 and b6.
+# The last columns are the counter-based generator on its AVX-512 kernel (where the processor
+# has it; else its best) and on its AVX2 kernel, 400 M draws of 6/46.
 set -euo pipefail
 literal=$1
 fast=$2
@@ -23,6 +25,7 @@ rate() {  # the runsPerSecond of a zelkpick --json run, in millions
 
 columns=(literal pext multiply window)
 [ -n "$other" ] && columns+=(b5 b6)
+columns+=(philox philox-avx2)
 echo "round ${columns[*]}"
 results=$(mktemp)
 for ((r = 1; r <= rounds; ++r)); do
@@ -37,6 +40,9 @@ for ((r = 1; r <= rounds; ++r)); do
                 grep -o '[0-9.]* Mdraws/s' | cut -d' ' -f1)"
         done
     fi
+    row+=" $(taskset -c "$core" "$fast" "${picks[@]}" --generator philox --draws 400000000 | rate)"
+    row+=" $(ZELKPICK_PHILOX_KERNEL=avx2 taskset -c "$core" "$fast" "${picks[@]}" \
+        --generator philox --draws 400000000 | rate)"
     echo "$r $row"
     echo "$row" >>"$results"
 done
