@@ -154,7 +154,7 @@ expect_eq "$(exit_status)" 130 "Ctrl+C: exit status"
 wait_for_text "stopped by         the break key (Ctrl+C or SIGINT)" 5
 screen_text >"$work_dir/stopped"
 draws=$(sed -n 's/^draws  *\([0-9,]*\)$/\1/p' "$work_dir/stopped" | tr -d ,)
-sum=$(awk '$1 ~ /^[0-6]$/ && NF == 5 { gsub(",", "", $2); s += $2 } END { print s }' "$work_dir/stopped")
+sum=$(awk '$1 ~ /^[0-6]$/ && NF == 5 { gsub(",", "", $2); s += $2 } END { printf "%.0f\n", s }' "$work_dir/stopped")
 [ -n "$draws" ] && [ "$draws" -gt 0 ] && [ "$draws" -lt 10000000000000 ] || fail "Ctrl+C: draws '$draws'"
 expect_eq "$sum" "$draws" "Ctrl+C: the tiers add up to the draws"
 latency=$(python3 -c 'import sys; print(round(float(sys.argv[1]) - float(sys.argv[2]), 3))' \
