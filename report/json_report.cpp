@@ -113,22 +113,27 @@ void addSixFields(JsonObject& out, const StudyRecord& record, const SixFigures& 
     if (result.cycle) out.field("cycle", jsonCycle(record));
 }
 
-std::string jsonTicket(const TicketSet& tickets, std::int64_t index) {
+// A ticket's numbers and its own odds.
+std::string jsonTicket(const TicketSet& tickets, std::int64_t index, const TicketFigures& odds) {
     const std::uint8_t* numbers = tickets.ticket(index);
     std::string main, extra;
     for (int i = 0; i < tickets.game.mainCount; ++i)
         main += (i ? "," : "") + std::to_string(numbers[i]);
     for (int i = 0; i < tickets.game.extraCount; ++i)
         extra += (i ? "," : "") + std::to_string(numbers[tickets.game.mainCount + i]);
-    return "{\"main\":[" + main + "],\"extra\":[" + extra + "]}";
+    return "{\"main\":[" + main + "],\"extra\":[" + extra +
+           "],\"jackpotProbability\":" + jsonNumber(odds.jackpot) +
+           ",\"expectedWonPerDrawCents\":" + jsonNumber(odds.expectedWonCents) +
+           ",\"expectedValueCents\":" + nullable(odds.expectedValueCents) + "}";
 }
 
 std::string jsonTicketList(const StudyRecord& record) {
     if (!record.options.lists) return "null";
     const TicketSet& tickets = *record.tickets;
+    TicketOddsTable table(record);
     std::string out = "[";
     for (std::int64_t t = 0; t < tickets.count; ++t)
-        out += (t ? "," : "") + jsonTicket(tickets, t);
+        out += (t ? "," : "") + jsonTicket(tickets, t, table.of(t));
     return out + "]";
 }
 
@@ -226,7 +231,8 @@ std::optional<std::string> writeJsonReport(const StudyRecord& record, std::strin
     const auto addSeed = [&] {
         json.field("generator", JsonObject::quoted(std::string(result.generator->name)))
             .field("seed", record.seedText)
-            .field("state", result.state ? std::to_string(*result.state) : "null");
+            .field("state", result.state ? std::to_string(*result.state) : "null")
+            .field("seedChosen", record.options.seedChosen ? "true" : "false");
     };
     if (!record.six) addSeed();
     json.field("game", JsonObject::quoted(gameText(tickets.game)))

@@ -80,6 +80,8 @@ def check_csv_files(arguments, report):
         assert [int(n) for n in extra_numbers.split(",") if n] == ticket["extra"], row
         tiers = [float(row["probability " + tier["label"]]) for tier in report["tiers"]]
         assert abs(float(row["jackpotProbability"]) - tiers[0]) <= 1e-15, row
+        assert float(row["jackpotProbability"]) == ticket["jackpotProbability"], row
+        assert float(row["expectedWonPerDrawCents"]) == ticket["expectedWonPerDrawCents"], row
         if report["money"]["priceCents"] is not None:
             value = float(row["expectedWonPerDrawCents"]) - report["money"]["priceCents"]
             assert abs(float(row["expectedValueCents"]) - value) < 1e-9, row
@@ -98,10 +100,11 @@ def check_csv_files(arguments, report):
 def check_saved_tickets(arguments, report):
     saved = f"{work_dir}/tickets.txt"
     again = json.loads(run(arguments + f" --json --save-tickets {saved}"))
-    assert again["ticketList"] == report["ticketList"], "--save-tickets changed the report"
+    numbers = lambda tickets: [(t["main"], t["extra"]) for t in tickets]
+    assert numbers(again["ticketList"]) == numbers(report["ticketList"]), "--save-tickets changed it"
     game = arguments.split("--game ")[1].split()[0] if "--game " in arguments else "6/46"
     replayed = json.loads(run(f"--game {game} --tickets {saved} --seed 1 --draws 1000 --json"))
-    assert replayed["ticketList"] == report["ticketList"], f"{saved} reads back otherwise"
+    assert numbers(replayed["ticketList"]) == numbers(report["ticketList"]), f"{saved} reads otherwise"
 
 
 for arguments in studies:
