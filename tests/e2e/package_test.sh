@@ -50,6 +50,20 @@ expect_completions "$work_dir/files/tickets.txt " zelkpick --tickets "$work_dir/
 expect_completions "$work_dir/files/charts $work_dir/files/run.png $work_dir/files/run.svg " \
     zelkpick --plot "$work_dir/files/"
 
+# The merge subcommand, its options, and piece files and folders for its files.
+expect_completions "merge " zelkpick me
+expect_completions "--partial " zelkpick merge --pa
+touch "$work_dir/files/piece-0.json"
+expect_completions "$work_dir/files/charts $work_dir/files/piece-0.json " \
+    zelkpick merge --json "$work_dir/files/"
+# Every option of merge --help, in each shell's file.
+for option in $("$zelkpick" merge --help | grep -oE '^ +(-h,)?--[a-z-]+' | sed 's/.*--/--/'); do
+    grep -qxF -- "$option" <<<"$(bash_completes zelkpick merge -- | sort -u)" ||
+        fail "bash does not complete merge $option"
+    grep -qE -- "$option(\\[|\\}')" "$zsh_file" || fail "$zsh_file lacks merge $option"
+    grep -qE -- "-l ${option#--}( |$)" "$fish_file" || fail "$fish_file lacks merge $option"
+done
+
 # Every option of --help, in each shell's file.
 options=$("$zelkpick" --help | grep -oE '^ +(-h,)?--[a-z-]+' | sed 's/.*--/--/' | sort -u)
 [ -n "$options" ] || fail "no options in --help"
