@@ -66,7 +66,7 @@ void parallelToSix(benchmark::State& bench) {
 }
 
 // One kernel alone, so that kernels compare within one run: the index into drawKernels() (0
-// pext, 1 multiply, 2 window, 3 popcount, 4 portable).
+// avx512, 1 pext, 2 multiply, 3 window, 4 popcount, 5 portable).
 void kernelDraws(benchmark::State& bench) {
     const NamedKernel named = drawKernels()[static_cast<std::size_t>(bench.range(0))];
     if (named.kernel == nullptr) {
@@ -84,7 +84,7 @@ void kernelDraws(benchmark::State& bench) {
     bench.SetLabel(named.name);
 }
 
-BENCHMARK(kernelDraws)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(kernelDraws)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 BENCHMARK(literalLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(fastOneThread)->Unit(benchmark::kMillisecond);
 BENCHMARK(fastInBatches)->Arg(16384)->Arg(65536)->Arg(131072)->Unit(benchmark::kMillisecond);

@@ -6,7 +6,9 @@
 #   bench/side_by_side.sh LITERAL_ZELKPICK FAST_ZELKPICK [CORE [ROUNDS [OTHER_PROGRAM]]]
 #
 # LITERAL_ZELKPICK: a build at -O2 (RelWithDebInfo), run with --engine literal for 20 M draws.
-# FAST_ZELKPICK: the release build, run for 400 M draws with each ZELKPICK_KERNEL path.
+# FAST_ZELKPICK: the release build, run for 400 M draws with each ZELKPICK_KERNEL path (the
+# setting KERNELS lists them; drop avx512 on a processor without AVX-512, where it gives the
+# portable path).
 # OTHER_PROGRAM: optional, a command to which "VERSION 400000000 42 1,2,3,4,5,6" is added and
 # which prints "NNN Mdraws/s" (the research prototype's `lot_O2 run`), run for b5 and b6.
 # The last columns are the counter-based generator on its AVX-512 kernel (where the processor
@@ -23,14 +25,15 @@ rate() {  # the runsPerSecond of a zelkpick --json run, in millions
     grep -o '"runsPerSecond":[0-9.e+]*' | cut -d: -f2 | awk '{ printf "%.1f", $1 / 1e6 }'
 }
 
-columns=(literal pext multiply window)
+read -r -a kernels <<<"${KERNELS:-avx512 pext multiply window}"
+columns=(literal "${kernels[@]}")
 [ -n "$other" ] && columns+=(b5 b6)
 columns+=(philox philox-avx2)
 echo "round ${columns[*]}"
 results=$(mktemp)
 for ((r = 1; r <= rounds; ++r)); do
     row=$(taskset -c "$core" "$literal" "${picks[@]}" --engine literal --draws 20000000 | rate)
-    for kernel in pext multiply window; do
+    for kernel in "${kernels[@]}"; do
         row+=" $(ZELKPICK_KERNEL=$kernel taskset -c "$core" "$fast" "${picks[@]}" \
             --draws 400000000 | rate)"
     done

@@ -46,6 +46,7 @@ CpuFeatures readCpuFeatures() {
     cpu.avx512vl = __builtin_cpu_supports("avx512vl") != 0;
     cpu.avx512dq = __builtin_cpu_supports("avx512dq") != 0;
     cpu.avx512vpopcntdq = __builtin_cpu_supports("avx512vpopcntdq") != 0;
+    cpu.avx512vbmi = __builtin_cpu_supports("avx512vbmi") != 0;
     return cpu;
 }
 

@@ -15,6 +15,7 @@ struct CpuFeatures {
     bool avx512vl = false;
     bool avx512dq = false;
     bool avx512vpopcntdq = false;  // popcount of each lane
+    bool avx512vbmi = false;       // byte permutes across the whole vector
 };
 
 const CpuFeatures& cpuFeatures();

@@ -31,10 +31,12 @@ TEST(CpuFeatures, PextIsSlowOnlyOnAmdAndHygonBeforeFamily19h) {
 TEST(CpuFeatures, TheProgramKernelsFollowTheRecord) {
     const CpuFeatures& cpu = cpuFeatures();
     const bool gather = cpu.avx2 && cpu.bmi1 && cpu.popcnt;
+    const bool avx512 = cpu.avx512f && cpu.avx512vl && cpu.avx512bw && cpu.avx512vbmi;
     for (const NamedKernel& named : drawKernels()) {
         const std::string name = named.name;
         bool runs = true;
         if (name == "pext") runs = gather && cpu.bmi2;
+        if (name == "avx512") runs = gather && cpu.bmi2 && avx512;
         if (name == "multiply" || name == "window") runs = gather;
         if (name == "popcount") runs = cpu.popcnt && cpu.bmi2;
         EXPECT_EQ(named.kernel != nullptr, runs) << name;
@@ -50,7 +52,10 @@ TEST(CpuFeatures, TheVersionLineNamesTheChosenKernels) {
     EXPECT_NE(line.find(", philox "), std::string::npos) << line;
     const char* forced = std::getenv("ZELKPICK_KERNEL");
     if (forced == nullptr && cpuFeatures().avx2 && cpuFeatures().bmi1 && cpuFeatures().popcnt) {
-        EXPECT_STREQ(chosenKernel().name, cpuFeatures().fastPext ? "pext" : "multiply");
+        const CpuFeatures& cpu = cpuFeatures();
+        const bool avx512 = cpu.avx512f && cpu.avx512vl && cpu.avx512bw && cpu.avx512vbmi;
+        const char* fastest = avx512 ? "avx512" : "pext";
+        EXPECT_STREQ(chosenKernel().name, cpu.fastPext ? fastest : "multiply");
     }
 }
 

@@ -8,7 +8,7 @@
 
 #include "engines/cpu_features.h"
 #include "engines/generator_arithmetic.h"
-#include "engines/states_ahead.h"
+#include "engines/program/round_lanes.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -162,39 +162,29 @@ struct RareDraw {
             static_cast<std::uint32_t>(matchesOf(drawn, *masks))};
 }
 
-using Ahead = StatesAhead;
-
-// The constants of drawing a round. They reach the walks through memory so that the compiler
-// does not make them afresh in registers, at three instructions each.
-struct DrawConstants {
-    __m256i factor;         // 46 in each 32-bit lane
-    __m256i multiplier;     // of 32 steps
-    __m256i repeatBits[8];  // bits 1 to d - 1 for distance d; at 0, none within 7
-    __m256i above15;
-    __m256i above31;
-    __m256i weights[3];  // the weights of numbers 0-15, 16-31, 32-47, in both halves
-    // The walk's: reached from the same register, so that the chains' places stay in registers.
+// The walk's tables, reached from the same register as the vectors, so that the chains' places
+// stay in registers.
+struct WalkTables {
     std::uint64_t diagonal;
     std::uint64_t spread;           // gathers the diagonal into the top byte by a multiply
     std::uint64_t weightMask[128];  // weightBits or weightBytes
     std::uint8_t length[128];
 };
 
-[[gnu::target("avx2")]] void setConstants(DrawConstants& constants, const PickMasks& masks,
-                                          bool repeated) {
-    constants.factor = _mm256_set1_epi32(46);
-    constants.multiplier = _mm256_set1_epi32(static_cast<int>(jumpOf32.multiplier));
-    constants.repeatBits[0] = _mm256_set1_epi8(static_cast<char>(0xFE));
-    for (int d = 1; d < 8; ++d)
-        constants.repeatBits[d] = _mm256_set1_epi8(static_cast<char>((1 << d) - 2));
-    constants.above15 = _mm256_set1_epi8(15);
-    constants.above31 = _mm256_set1_epi8(31);
-    constants.diagonal = diagonal;
-    constants.spread = 0x0101010101010101u;
-    std::memcpy(constants.weightMask, repeated ? tables.weightBytes : tables.weightBits,
-                sizeof constants.weightMask);
-    std::memcpy(constants.length, tables.length, sizeof constants.length);
-    alignas(16) std::uint8_t weightOf[48] = {};
+template <class Lanes>
+struct DrawConstants {
+    typename Lanes::Vectors vectors;
+    WalkTables walk;
+};
+
+template <class Lanes>
+void setConstants(DrawConstants<Lanes>& constants, const PickMasks& masks, bool repeated) {
+    constants.walk.diagonal = diagonal;
+    constants.walk.spread = 0x0101010101010101u;
+    std::memcpy(constants.walk.weightMask, repeated ? tables.weightBytes : tables.weightBits,
+                sizeof constants.walk.weightMask);
+    std::memcpy(constants.walk.length, tables.length, sizeof constants.walk.length);
+    NumberWeights weightOf = {};
     for (int n = 0; n < 46; ++n) {
         const std::uint64_t bit = std::uint64_t{2} << n;
         const int multiplicity = ((masks.ones & bit) ? 1 : 0) + ((masks.twos & bit) ? 2 : 0) +
@@ -202,18 +192,7 @@ struct DrawConstants {
         // With repeated picks a popcount of the weight counts the multiplicity.
         weightOf[n] = static_cast<std::uint8_t>(repeated ? (1 << multiplicity) - 1 : multiplicity);
     }
-    for (int t = 0; t < 3; ++t) {
-        constants.weights[t] = _mm256_broadcastsi128_si256(
-            _mm_load_si128(reinterpret_cast<const __m128i*>(weightOf + 16 * t)));
-    }
-}
-
-// The numbers of the 32 positions from `at`, and the states moved on 32 positions.
-[[gnu::target("avx2"), gnu::always_inline]] inline void drawChunk(Ahead& ahead,
-                                                                  const DrawConstants& constants,
-                                                                  std::uint8_t* at) {
-    _mm256_store_si256(reinterpret_cast<__m256i*>(at), numbersAhead(ahead, constants.factor));
-    stepAhead(ahead, constants.multiplier);
+    Lanes::setVectors(constants.vectors, weightOf);
 }
 
 // The arrays of a stream at fixed distances from its numbers.
@@ -222,64 +201,53 @@ constexpr std::ptrdiff_t repeatsAfterNumbers =
 constexpr std::ptrdiff_t weightsAfterNumbers =
     offsetof(Stream, weights) - offsetof(Stream, numbers);
 
-// The repeat bytes (and weights) of the 32 positions whose numbers are at `numbers`, from their
-// numbers and the seven before.
-template <bool repeated>
-[[gnu::target("avx2"), gnu::always_inline]] inline void repeatChunk(
-    std::uint8_t* numbers, const DrawConstants& constants) {
-    const __m256i current = _mm256_load_si256(reinterpret_cast<const __m256i*>(numbers));
-    // The farthest first, so that the nearest equal number decides.
-    __m256i bits = constants.repeatBits[0];
-    for (int d = 7; d > 0; --d) {
-        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(numbers - d));
-        bits =
-            _mm256_blendv_epi8(bits, constants.repeatBits[d], _mm256_cmpeq_epi8(current, before));
-    }
-    __m256i weight = _mm256_shuffle_epi8(constants.weights[0], current);
-    weight = _mm256_blendv_epi8(weight, _mm256_shuffle_epi8(constants.weights[1], current),
-                                _mm256_cmpgt_epi8(current, constants.above15));
-    weight = _mm256_blendv_epi8(weight, _mm256_shuffle_epi8(constants.weights[2], current),
-                                _mm256_cmpgt_epi8(current, constants.above31));
-    auto* repeats = reinterpret_cast<__m256i*>(numbers + repeatsAfterNumbers);
-    if constexpr (repeated) {
-        _mm256_store_si256(repeats, bits);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(numbers + weightsAfterNumbers), weight);
-    } else {
-        _mm256_store_si256(repeats, _mm256_or_si256(bits, weight));
-    }
-}
-
 // Drawing the next round between the chains' steps: numbers chunk by chunk, repeat bytes a few
 // chunks behind.
 struct NextRound {
-    Ahead ahead;
+    StatesAhead ahead;
     std::uint8_t* first = nullptr;  // the numbers of position 0
     std::uint8_t* at = nullptr;     // those of the next chunk
     std::uint8_t* end = nullptr;
 };
 
-template <bool repeated>
-[[gnu::target("avx2"), gnu::always_inline]] inline void drawNextChunk(
-    NextRound& next, const DrawConstants& constants) {
+template <class Lanes, bool repeated>
+inline void repeatChunk(std::uint8_t* numbers, const DrawConstants<Lanes>& constants) {
+    Lanes::template repeatChunk<repeated>(numbers, repeatsAfterNumbers, weightsAfterNumbers,
+                                          constants.vectors);
+}
+
+template <class Lanes, bool repeated>
+inline void drawNextChunk(NextRound& next, const DrawConstants<Lanes>& constants) {
     if (next.at >= next.end) return;
-    drawChunk(next.ahead, constants, next.at);
+    drawChunk(next.ahead, constants.vectors, next.at);
     if (next.at >= next.first + 32 * repeatLag) {
-        repeatChunk<repeated>(next.at - 32 * repeatLag, constants);
+        repeatChunk<Lanes, repeated>(next.at - 32 * repeatLag, constants);
     }
     next.at += 32;
 }
 
-template <bool repeated>
-[[gnu::target("avx2"), gnu::noinline]] void finishRound(NextRound& shared,
-                                                        const DrawConstants& constants) {
+template <class Lanes, bool repeated>
+inline void finishRoundBody(NextRound& shared, const DrawConstants<Lanes>& constants) {
     // A copy that the byte stores cannot reach, so that the states stay in registers.
     NextRound next = shared;
     while (next.at < next.end)
-        drawNextChunk<repeated>(next, constants);
+        drawNextChunk<Lanes, repeated>(next, constants);
     std::uint8_t* from = next.end - 32 * repeatLag;
     for (std::uint8_t* chunk = std::max(from, next.first); chunk < next.end; chunk += 32)
-        repeatChunk<repeated>(chunk, constants);
+        repeatChunk<Lanes, repeated>(chunk, constants);
     shared = next;
+}
+
+// Each instruction set's entry points: built for its instructions, the shared code taken whole.
+template <bool repeated>
+[[gnu::target("avx2"), gnu::noinline, gnu::flatten]] void finishRound(
+    NextRound& next, const DrawConstants<Avx2Lanes>& constants) {
+    finishRoundBody<Avx2Lanes, repeated>(next, constants);
+}
+template <bool repeated>
+[[gnu::target("avx2,avx512f,avx512vl,avx512bw,avx512vbmi"), gnu::noinline, gnu::flatten]] void
+finishRound(NextRound& next, const DrawConstants<Avx512Lanes>& constants) {
+    finishRoundBody<Avx512Lanes, repeated>(next, constants);
 }
 
 // A round of `positions` from `state` (the state before position 0) to be drawn into `stream`.
@@ -296,21 +264,23 @@ template <bool repeated>
 // One chain's draw at `at` (its repeat byte): its match count noted, the next draw's repeat
 // byte returned.
 template <bool repeated, bool byPext>
-[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::always_inline]] inline const std::uint8_t* stepAt(
-    RoundView& view, const DrawConstants& constants, const std::uint8_t* at, std::uint8_t* note) {
+[[gnu::target("bmi,bmi2,popcnt")]] inline const std::uint8_t* stepAt(RoundView& view,
+                                                                     const WalkTables& tables,
+                                                                     const std::uint8_t* at,
+                                                                     std::uint8_t* note) {
     std::uint64_t bits;
     std::memcpy(&bits, at, 8);
     std::uint64_t gathered;
     if constexpr (byPext) {
-        gathered = _pext_u64(bits, constants.diagonal);
+        gathered = _pext_u64(bits, tables.diagonal);
     } else {
         // Bit j of byte j moves to bit 56 + j: no two products meet, so nothing carries.
-        gathered = ((bits & constants.diagonal) * constants.spread) >> 57;
+        gathered = ((bits & tables.diagonal) * tables.spread) >> 57;
     }
-    std::size_t length = constants.length[gathered];
+    std::size_t length = tables.length[gathered];
     std::uint64_t weights = bits;
     if constexpr (repeated) std::memcpy(&weights, at + (view.weights - view.repeats), 8);
-    auto matches = static_cast<unsigned>(std::popcount(weights & constants.weightMask[gathered]));
+    auto matches = static_cast<unsigned>(std::popcount(weights & tables.weightMask[gathered]));
     if (length == 0) [[unlikely]] {
         const RareDraw rare =
             rareDraw(view.numbers + (at - view.repeats), view.numbers + view.end, view.masks);
@@ -329,24 +299,45 @@ using ChainPositions = std::array<std::uint32_t, chains>;
 
 // The chains' draws [from, to) in step, the next round drawn between them; with a `stride`, each
 // draw's start is kept at starts[c * stride + i - from].
-template <bool repeated, bool byPext, std::size_t stride, std::size_t... c>
-[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::noinline]] void walkChains(
-    RoundView& shared, ChainPositions& positions, std::uint8_t (*matches)[recordStride],
-    const std::uint8_t** starts, std::uint32_t from, std::uint32_t to, NextRound& sharedNext,
-    const DrawConstants& constants, std::index_sequence<c...>) {
+template <class Lanes, bool repeated, bool byPext, std::size_t stride, std::size_t... c>
+inline void walkChainsBody(RoundView& shared, ChainPositions& positions,
+                           std::uint8_t (*matches)[recordStride], const std::uint8_t** starts,
+                           std::uint32_t from, std::uint32_t to, NextRound& sharedNext,
+                           const DrawConstants<Lanes>& sharedConstants, std::index_sequence<c...>) {
     RoundView view = shared;
     NextRound next = sharedNext;
+    // A copy that the byte stores cannot reach: in registers where there are enough of them (32
+    // with AVX-512), else read from the stack, and never read again for fear of the stores.
+    const DrawConstants<Lanes> constants = sharedConstants;
     const std::uint8_t* at[chains] = {view.repeats + positions[c]...};
     for (std::uint32_t i = from; i < to; ++i) {
         if constexpr (stride != 0) {
             ((starts[c * stride + i - from] = at[c]), ...);
         }
-        ((at[c] = stepAt<repeated, byPext>(view, constants, at[c], &matches[c][i])), ...);
-        drawNextChunk<repeated>(next, constants);
+        ((at[c] = stepAt<repeated, byPext>(view, constants.walk, at[c], &matches[c][i])), ...);
+        drawNextChunk<Lanes, repeated>(next, constants);
     }
     ((positions[c] = static_cast<std::uint32_t>(at[c] - view.repeats)), ...);
     shared.overrun = view.overrun;
     sharedNext = next;
+}
+
+template <bool repeated, bool byPext, std::size_t stride, std::size_t... c>
+[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::noinline, gnu::flatten]] void walkChains(
+    RoundView& shared, ChainPositions& positions, std::uint8_t (*matches)[recordStride],
+    const std::uint8_t** starts, std::uint32_t from, std::uint32_t to, NextRound& next,
+    const DrawConstants<Avx2Lanes>& constants, std::index_sequence<c...> all) {
+    walkChainsBody<Avx2Lanes, repeated, byPext, stride>(shared, positions, matches, starts, from,
+                                                        to, next, constants, all);
+}
+template <bool repeated, bool byPext, std::size_t stride, std::size_t... c>
+[[gnu::target("avx2,bmi,bmi2,popcnt,avx512f,avx512vl,avx512bw,avx512vbmi"), gnu::noinline,
+  gnu::flatten]] void
+walkChains(RoundView& shared, ChainPositions& positions, std::uint8_t (*matches)[recordStride],
+           const std::uint8_t** starts, std::uint32_t from, std::uint32_t to, NextRound& next,
+           const DrawConstants<Avx512Lanes>& constants, std::index_sequence<c...> all) {
+    walkChainsBody<Avx512Lanes, repeated, byPext, stride>(shared, positions, matches, starts, from,
+                                                          to, next, constants, all);
 }
 
 // Counts of each match count among n noted draws.
@@ -394,11 +385,10 @@ struct RoundResult {
     std::uint32_t end = 0;
 };
 
-template <bool repeated, bool byPext>
-[[gnu::target("avx2,bmi,bmi2,popcnt")]] RoundResult walkRound(Workspace& space, RoundView& view,
-                                                              const RoundPlan& plan,
-                                                              NextRound& next,
-                                                              const DrawConstants& constants) {
+template <class Lanes, bool repeated, bool byPext>
+[[gnu::target("avx2,bmi,bmi2,popcnt")]] RoundResult walkRound(
+    Workspace& space, RoundView& view, const RoundPlan& plan, NextRound& next,
+    const DrawConstants<Lanes>& constants) {
     const std::uint32_t recorded = std::min(recordedDraws, plan.draws);
     const std::uint32_t overrun = std::min(overrunDraws, plan.draws);
     ChainPositions at;
@@ -451,11 +441,11 @@ template <bool repeated, bool byPext>
     return result;
 }
 
-template <bool repeated, bool byPext>
+template <class Lanes, bool repeated, bool byPext>
 [[gnu::target("avx2,bmi,bmi2,popcnt")]] void gatherDraws(EngineRun& run, const PickMasks& masks,
                                                          std::int64_t maxDraws, bool stopAtSix) {
     Workspace& space = workspace();
-    DrawConstants constants;
+    DrawConstants<Lanes> constants;
     setConstants(constants, masks, repeated);
 
     const std::int64_t target = run.draws + maxDraws;
@@ -494,8 +484,8 @@ template <bool repeated, bool byPext>
         const std::uint32_t nextState = jumpState(streamState, nextZero);
         NextRound next;
         if (full) next = startRound(space.streams[current ^ 1], nextState, generated);
-        const RoundResult result =
-            walkRound<repeated, byPext>(space, view, {first, draws, spacing}, next, constants);
+        const RoundResult result = walkRound<Lanes, repeated, byPext>(
+            space, view, {first, draws, spacing}, next, constants);
         if (full) finishRound<repeated>(next, constants);
         // A round that held a six is drawn again one by one; so is one whose chain ran past the
         // stream (never seen), before the rounds go on.
@@ -524,12 +514,12 @@ template <bool repeated, bool byPext>
     drawOneByOne(run, masks, target, stopAtSix);
 }
 
-template <bool byPext>
+template <class Lanes, bool byPext>
 void gatherKernel(EngineRun& run, const PickMasks& masks, std::int64_t maxDraws, bool stopAtSix) {
     if (masks.twos == 0 && masks.fours == 0) {
-        gatherDraws<false, byPext>(run, masks, maxDraws, stopAtSix);
+        gatherDraws<Lanes, false, byPext>(run, masks, maxDraws, stopAtSix);
     } else {
-        gatherDraws<true, byPext>(run, masks, maxDraws, stopAtSix);
+        gatherDraws<Lanes, true, byPext>(run, masks, maxDraws, stopAtSix);
     }
 }
 
@@ -540,15 +530,25 @@ bool gatherInstructions() {
 
 }  // namespace
 
+DrawKernel avx512DrawKernel() {
+    const CpuFeatures& cpu = cpuFeatures();
+    const bool lanes = cpu.avx512f && cpu.avx512vl && cpu.avx512bw && cpu.avx512vbmi;
+    return gatherInstructions() && cpu.bmi2 && lanes ? gatherKernel<Avx512Lanes, true> : nullptr;
+}
+
 DrawKernel pextDrawKernel() {
-    return gatherInstructions() && cpuFeatures().bmi2 ? gatherKernel<true> : nullptr;
+    return gatherInstructions() && cpuFeatures().bmi2 ? gatherKernel<Avx2Lanes, true> : nullptr;
 }
 
 DrawKernel multiplyDrawKernel() {
-    return gatherInstructions() ? gatherKernel<false> : nullptr;
+    return gatherInstructions() ? gatherKernel<Avx2Lanes, false> : nullptr;
 }
 
 #else
+
+DrawKernel avx512DrawKernel() {
+    return nullptr;
+}
 
 DrawKernel pextDrawKernel() {
     return nullptr;

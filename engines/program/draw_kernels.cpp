@@ -10,7 +10,8 @@
 namespace zelkpick {
 
 std::span<const NamedKernel> drawKernels() {
-    static const std::array<NamedKernel, 5> kernels = {{
+    static const std::array<NamedKernel, 6> kernels = {{
+        {"avx512", avx512DrawKernel()},
         {"pext", pextDrawKernel()},
         {"multiply", multiplyDrawKernel()},
         {"window", windowedDrawKernel()},
@@ -38,7 +39,9 @@ NamedKernel chosenKernel() {
         }
         for (const NamedKernel& named : kernels) {
             if (named.kernel == nullptr) continue;
-            if (std::strcmp(named.name, "pext") == 0 && !cpuFeatures().fastPext) continue;
+            const bool byPext =
+                std::strcmp(named.name, "pext") == 0 || std::strcmp(named.name, "avx512") == 0;
+            if (byPext && !cpuFeatures().fastPext) continue;
             return named;
         }
         return portable;

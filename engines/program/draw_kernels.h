@@ -12,7 +12,8 @@ struct NamedKernel {
     DrawKernel kernel;  // null where this processor cannot run it
 };
 
-// Every kernel, fastest first: "pext", "multiply" (the same walk for processors whose pext is
+// Every kernel, fastest first: "avx512" (the pext walk with its rounds drawn with AVX-512's
+// registers and byte permutes), "pext", "multiply" (the same walk for processors whose pext is
 // slow), "window", "popcount", "portable". All make the same draws.
 std::span<const NamedKernel> drawKernels();
 
