@@ -23,6 +23,9 @@ version=$("$root/usr/bin/zelkpick" --version)
 page=$(MANPAGER=cat MANWIDTH=80 man -l "$root/usr/share/man/man1/zelkpick.1.gz" 2>&1)
 grep -q "zelkpick - lottery simulator" <<<"$page" || fail "man -l: \"${page:0:300}\""
 grep -q "THE PHILOX DRAWS" <<<"$page" || fail "the man page lacks its sections"
+# A line of the page that begins with a dot is a macro: one that is text goes missing.
+warnings=$(zcat "$root/usr/share/man/man1/zelkpick.1.gz" | groff -man -ww -z 2>&1)
+[ -z "$warnings" ] || fail "the man page: $warnings"
 
 bash_file=$root/usr/share/bash-completion/completions/zelkpick
 zsh_file=$root/usr/share/zsh/vendor-completions/_zelkpick
