@@ -156,6 +156,9 @@ std::string jsonTiers(const StudyRecord& record) {
                    .field("label", JsonObject::quoted(tierText(tickets.game, tier)))
                    .field("oneIn", p > 0 ? jsonNumber(1 / p) : "null")
                    .field("prizeCents", std::to_string(prize))
+                   .field("wonCents", t < record.money.wonByTier.size()
+                                          ? nullable(record.money.wonByTier[t])
+                                          : "0")
                    .text();
     }
     return out + "]";

@@ -54,6 +54,9 @@ def check_json(arguments, report):
     if errors:
         return
     assert report["draws"] == sum(t["count"] for t in report["tiers"]) // report["tickets"]
+    for tier in report["tiers"]:
+        assert tier["wonCents"] == tier["count"] * tier["prizeCents"], tier
+    assert report["wonCents"] == sum(tier["wonCents"] for tier in report["tiers"])
     listed = report["ticketList"]
     assert listed is None or len(listed) == report["tickets"], "ticketList of another length"
     if report["waits"] and report["waits"]["list"] is not None:
