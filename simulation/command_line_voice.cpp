@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "game/input_text.h"
+
 namespace zelkpick {
 
 namespace {
@@ -30,10 +32,6 @@ std::size_t editDistance(std::string_view from, std::string_view to) {
         }
     }
     return row[to.size()];
-}
-
-std::string inQuotes(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
 }
 
 // Digits, commas, + and blanks: numbers meant for a ticket.
@@ -76,7 +74,7 @@ std::string requiredText(const CLI::App& app, const CLI::Error& error) {
         if (!needs.empty()) needs[0] = static_cast<char>(std::tolower(needs[0]));
         return command->get_name() + " needs " + needs + ": " + commandUsage(*command);
     }
-    return what + ": " + seeHelp;
+    return escapedInput(what) + ": " + seeHelp;
 }
 
 // The numbers joined by `between`, the blanks in them too.
@@ -99,6 +97,12 @@ std::optional<std::string> lonePick(const CLI::App& app) {
     return std::nullopt;
 }
 
+// Where the options of `app` are listed: the program's, or a subcommand's own.
+std::string helpHint(const CLI::App& app) {
+    if (app.get_parent() == nullptr) return seeHelp;
+    return "zelkpick " + app.get_name() + " --help lists its options";
+}
+
 // The words the parser did not take: an unknown option, or values with no option before them.
 std::string extrasText(const CLI::App& top) {
     // A subcommand's words are its own, matched against its options.
@@ -106,25 +110,26 @@ std::string extrasText(const CLI::App& top) {
     const CLI::App& app = commands.empty() ? top : *commands.front();
     std::vector<std::string> extras = app.remaining(true);
     std::erase(extras, "--");  // the end of the options, not a word of them
-    if (extras.empty()) return std::string("an argument was not expected: ") + seeHelp;
+    if (extras.empty()) return "an argument was not expected: " + helpHint(app);
     if (std::all_of(extras.begin(), extras.end(), looksLikeNumbers)) {
         if (const std::optional<std::string> first = lonePick(app)) {
             return "--picks takes a ticket's numbers joined by commas: --picks " + *first + "," +
                    joined(extras, ',');
         }
-        return inQuotes(joined(extras, ' ')) +
+        return quotedInput(joined(extras, ' ')) +
                " is not an option: to play these numbers, give --picks " + joined(extras, ',');
     }
     const auto unknown = std::find_if_not(extras.begin(), extras.end(), looksLikeNumbers);
     const std::string typed = unknown->substr(0, unknown->find('='));
     const std::string near = nearestOption(typed, longNames(app));
     if (typed.starts_with("-")) {
-        if (!near.empty()) return typed + " is not an option; did you mean " + near + "?";
-        return typed + " is not an option: " + seeHelp;
+        const std::string shown = escapedInput(typed);
+        if (!near.empty()) return shown + " is not an option; did you mean " + near + "?";
+        return shown + " is not an option: " + helpHint(app);
     }
     const char* what = near.starts_with("-") ? " is not an option" : " is not a command";
-    if (!near.empty()) return inQuotes(typed) + what + "; did you mean " + near + "?";
-    return inQuotes(typed) + " is not an option (options start with --): " + seeHelp;
+    if (!near.empty()) return quotedInput(typed) + what + "; did you mean " + near + "?";
+    return quotedInput(typed) + " is not an option (options start with --): " + helpHint(app);
 }
 
 // The option an error of the parser names first ("--seed: ...", "--pace excludes ...").
@@ -136,13 +141,16 @@ const CLI::Option* namedOption(const CLI::App& app, const CLI::Error& error) {
 
 std::string mismatchText(const CLI::App& app, const CLI::Error& error) {
     const CLI::Option* option = namedOption(app, error);
-    if (option == nullptr) return std::string(error.what()) + ": " + seeHelp;
+    if (option == nullptr) return escapedInput(error.what()) + ": " + seeHelp;
     const std::string name = option->get_name();
     const std::vector<std::string>& values = option->results();
     if (values.size() > 1) {
         std::string given;
         for (std::size_t i = 0; i < values.size(); ++i)
-            given += (i == 0 ? "" : i + 1 == values.size() ? " and " : ", ") + inQuotes(values[i]);
+            given += (i == 0                   ? ""
+                      : i + 1 == values.size() ? " and "
+                                               : ", ") +
+                     quotedInput(values[i]);
         const std::string times =
             values.size() == 2 ? "twice" : std::to_string(values.size()) + " times";
         return name + " is given " + times + " (" + given + "): give it once";
@@ -161,10 +169,10 @@ std::string conversionText(const CLI::App& app, const CLI::Error& error) {
         const CLI::Option* option = app.get_option_no_throw(name);
         if (option != nullptr && option->get_expected_max() == 0) {
             return name + " is a switch and takes no value, not " +
-                   inQuotes(what.substr(equals + 3)) + ": give " + name + " alone";
+                   quotedInput(what.substr(equals + 3)) + ": give " + name + " alone";
         }
     }
-    return what + ": " + seeHelp;
+    return escapedInput(what) + ": " + seeHelp;
 }
 
 // Options that exclude each other: --pace and --live watch the screen, which a headless run does
@@ -182,7 +190,7 @@ std::string excludesText(const CLI::App& app, const CLI::Error& error) {
                    " do not go together: give one of them";
         }
     }
-    return std::string(error.what()) + ": " + seeHelp;
+    return escapedInput(error.what()) + ": " + seeHelp;
 }
 
 }  // namespace
@@ -227,7 +235,7 @@ std::string refusalText(const CLI::App& app, const CLI::Error& error) {
         return conversionText(app, error);
     if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) return requiredText(app, error);
     if (dynamic_cast<const CLI::ValidationError*>(&error) != nullptr) return error.what();
-    return std::string(error.what()) + ": " + seeHelp;
+    return escapedInput(error.what()) + ": " + seeHelp;
 }
 
 std::string wrapped(std::string_view text, std::size_t width) {

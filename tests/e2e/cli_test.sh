@@ -75,7 +75,15 @@ done <<ROWS
 merge needs the piece files, as --save wrote them: zelkpick merge FILE ... \[OPTIONS]|merge
 "merg" is not a command; did you mean merge?|merg
 --jsn is not an option; did you mean --json?|merge $tmp/piece.json --jsn
+--frob is not an option: zelkpick merge --help lists its options|merge $tmp/piece.json --frob
 ROWS
+
+# A typed word with control bytes is quoted with them escaped, never sent to the terminal raw.
+for words in $'--pi\e[2Jcks' $'\e[2J' "--seed 1 --seed "$'\e[2J' "--json="$'\e[2J'; do
+    read -ra typed <<<"$words"
+    message=$("$zelkpick" "${typed[@]}" --picks 1,2,3,4,5,6 2>&1 >/dev/null) || true
+    [[ "$message" != *$'\e'* && "$message" == *'\x1b[2J'* ]] || fail "escapes: $message"
+done
 
 # Taken with a word on stderr or none: a byte-order mark at a tickets file's start, a picture's
 # name in capitals, --interest without --price (which leaves it out).
