@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <utility>
 
 #include "engines/cpu_features.h"
@@ -374,6 +375,123 @@ template <bool Counted>
     return {p, false};
 }
 
+// A block walked by four chains in step, each from the start of its quarter (the first from the
+// true draw), each noting its draws' slots; the later ones also mark where they drew, so that the
+// true chain, entering a quarter where it left the one before, meets the quarter's chain within
+// a few tens of draws (chains from different places meet at the first place both draw at) and
+// takes the rest of its draws from there. A single chain waits on each draw's length before the
+// next; four keep four lengths in flight.
+constexpr int quarterChains = 4;
+constexpr std::size_t quarter = blockStarts / quarterChains;
+
+struct QuarterWalk {
+    alignas(32) std::uint16_t mark[blockStarts];  // 1 + the draw number of a quarter's chain there
+    alignas(32) std::uint8_t notes[quarterChains][blockStarts];
+    alignas(32) std::uint8_t joined[blockStarts];  // the true chain's draws before it meets one
+};
+
+// Draws by slot, counted in four tables in turn: a run of draws in one slot then adds to four
+// counters, not to one whose every increment waits on the one before.
+using SlotCounts = std::array<std::array<std::int64_t, countSlots>, 4>;
+
+void countNotes(const std::uint8_t* notes, std::size_t n, SlotCounts& counts) {
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        ++counts[0][notes[i]];
+        ++counts[1][notes[i + 1]];
+        ++counts[2][notes[i + 2]];
+        ++counts[3][notes[i + 3]];
+    }
+    for (; i < n; ++i)
+        ++counts[0][notes[i]];
+}
+
+// A chain's draw at p, its slot noted; returns where the next draw starts.
+[[gnu::target("avx2")]] inline std::size_t chainStep(const Walk& walk, const GameSetup& setup,
+                                                     std::uint32_t state, std::size_t p,
+                                                     std::uint8_t* note) {
+    std::size_t slot = walk.draws->slot[p];
+    std::size_t next = p + walk.draws->length[p];
+    if (walk.special[slot] != 0 && isLong(slot)) [[unlikely]] {
+        std::uint32_t at = jumpState(state, p);
+        const GameDraw draw = drawGameOnce(at, setup.game);
+        slot = static_cast<std::size_t>(slotOf(setup, draw));
+        next = p + static_cast<std::size_t>(draw.fractions);
+    }
+    *note = static_cast<std::uint8_t>(slot);
+    return next;
+}
+
+constexpr std::size_t quarterEnd(int k) {
+    return static_cast<std::size_t>(k + 1) * quarter;
+}
+
+// The whole block's draws, counted into `counts`; false (nothing counted) when the true chain's
+// draws hold the jackpot that stops the run, for the walk one by one to stop at.
+[[gnu::target("avx2"), gnu::noinline]] bool walkQuarters(const Walk& shared, const GameSetup& setup,
+                                                         std::uint32_t state, QuarterWalk& q,
+                                                         SlotCounts& counts, WalkEnd& end) {
+    const Walk walk = shared;
+    std::memset(q.mark + quarter, 0, sizeof q.mark - quarter * sizeof q.mark[0]);
+    std::size_t c0 = 0, c1 = quarterEnd(0), c2 = quarterEnd(1), c3 = quarterEnd(2);
+    std::size_t s = 0;
+    while (c0 < quarterEnd(0) && c1 < quarterEnd(1) && c2 < quarterEnd(2) && c3 < quarterEnd(3)) {
+        c0 = chainStep(walk, setup, state, c0, &q.notes[0][s]);
+        q.mark[c1] = static_cast<std::uint16_t>(s + 1);
+        c1 = chainStep(walk, setup, state, c1, &q.notes[1][s]);
+        q.mark[c2] = static_cast<std::uint16_t>(s + 1);
+        c2 = chainStep(walk, setup, state, c2, &q.notes[2][s]);
+        q.mark[c3] = static_cast<std::uint16_t>(s + 1);
+        c3 = chainStep(walk, setup, state, c3, &q.notes[3][s]);
+        ++s;
+    }
+    // One chain has left its quarter; the others finish theirs.
+    std::size_t exits[quarterChains] = {c0, c1, c2, c3};
+    std::size_t made[quarterChains];
+    for (int k = 0; k < quarterChains; ++k) {
+        std::size_t p = exits[k];
+        std::size_t n = s;
+        while (p < quarterEnd(k)) {
+            if (k > 0) q.mark[p] = static_cast<std::uint16_t>(n + 1);
+            p = chainStep(walk, setup, state, p, &q.notes[k][n++]);
+        }
+        exits[k] = p;
+        made[k] = n;
+    }
+    // The true chain: chain 0's draws, then in each later quarter its own draws until it meets
+    // that quarter's chain, and that chain's draws from there.
+    struct Range {
+        const std::uint8_t* notes;
+        std::size_t count;
+    };
+    Range ranges[2 * quarterChains];
+    int rangeCount = 0;
+    ranges[rangeCount++] = {q.notes[0], made[0]};
+    std::size_t p = exits[0];
+    std::size_t joinedCount = 0;
+    for (int k = 1; k < quarterChains; ++k) {
+        const std::size_t from = joinedCount;
+        while (p < quarterEnd(k) && q.mark[p] == 0)
+            p = chainStep(walk, setup, state, p, &q.joined[joinedCount++]);
+        ranges[rangeCount++] = {q.joined + from, joinedCount - from};
+        if (p < quarterEnd(k)) {
+            const std::size_t met = q.mark[p] - 1u;
+            ranges[rangeCount++] = {q.notes[k] + met, made[k] - met};
+            p = exits[k];
+        }
+    }
+    if (walk.jackpot < countSlots) {
+        for (int r = 0; r < rangeCount; ++r) {
+            if (std::memchr(ranges[r].notes, static_cast<int>(walk.jackpot), ranges[r].count))
+                return false;
+        }
+    }
+    end = {p, false};
+    for (int r = 0; r < rangeCount; ++r)
+        countNotes(ranges[r].notes, ranges[r].count, counts);
+    return true;
+}
+
 template <bool HasExtra>
 [[gnu::target("avx2")]] void windowKernel(GameEngineRun& run, const GameSetup& setup,
                                           std::int64_t maxDraws, std::uint64_t fractionLimit,
@@ -395,11 +513,16 @@ template <bool HasExtra>
         stopAtJackpot ? static_cast<std::size_t>(16 * game.mainCount + game.extraCount)
                       : countSlots;
     if (stopAtJackpot) special[jackpot] = 1;
+    QuarterWalk quarters;
+    SlotCounts quarterCounts{};
     const auto drawsCounted = [&] {
         std::int64_t draws = 0;
         for (int m = 0; m <= game.mainCount; ++m) {
-            for (int e = 0; e <= game.extraCount; ++e)
+            for (int e = 0; e <= game.extraCount; ++e) {
                 draws += counts[16 * m + e];
+                for (const auto& table : quarterCounts)
+                    draws += table[16 * m + e];
+            }
         }
         return draws;
     };
@@ -430,12 +553,21 @@ template <bool HasExtra>
                             std::min<std::uint64_t>(blockStarts, fractionLimit - fractions))};
         // Every draw takes a fraction, so a block holds at most blockStarts draws.
         const std::int64_t left = maxDraws - draws;
-        const WalkEnd end = left > blockStarts ? walkBlock<false>(walk, setup, state, 0)
-                                               : walkBlock<true>(walk, setup, state, left);
+        WalkEnd end;
+        const bool whole = left > blockStarts && walk.starts == blockStarts &&
+                           walkQuarters(walk, setup, state, quarters, quarterCounts, end);
+        if (!whole) {
+            end = left > blockStarts ? walkBlock<false>(walk, setup, state, 0)
+                                     : walkBlock<true>(walk, setup, state, left);
+        }
         state = jumpState(state, end.fractions);
         fractions += end.fractions;
         hit = end.jackpot;
         draws = drawsCounted();
+    }
+    for (const auto& table : quarterCounts) {
+        for (std::size_t slot = 0; slot < countSlots; ++slot)
+            counts[slot] += table[slot];
     }
     const int stride = game.extraCount + 1;
     for (int m = 0; m <= game.mainCount; ++m) {
