@@ -311,6 +311,10 @@ CommandLine readCommandLine(int argc, char** argv, unsigned defaultThreads) {
         line.exitStatus = status == 0 ? 0 : 2;
         return line;
     }
+    if (std::string taken = optionAsValueText(app); !taken.empty()) {
+        line.exitStatus = refuse(taken);
+        return line;
+    }
     if (mergeCommand->parsed()) {
         line.merge = std::move(merge);
         return line;

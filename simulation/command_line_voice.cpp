@@ -226,7 +226,28 @@ std::string nearestOption(std::string_view typed, std::span<const std::string> n
     return best;
 }
 
+std::string optionAsValueText(const CLI::App& top) {
+    std::vector<const CLI::App*> apps = {&top};
+    for (const CLI::App* command : top.get_subcommands())
+        apps.push_back(command);
+    for (const CLI::App* app : apps) {
+        const std::vector<std::string> names = longNames(*app);
+        for (const CLI::Option* option : app->get_options()) {
+            for (const std::string& value : option->results()) {
+                const std::string word = value.substr(0, value.find('='));
+                if (!word.starts_with("--") ||
+                    std::find(names.begin(), names.end(), word) == names.end())
+                    continue;
+                return option->get_name() + " needs a value before " + word + ": " +
+                       option->get_name() + " " + option->get_type_name();
+            }
+        }
+    }
+    return {};
+}
+
 std::string refusalText(const CLI::App& app, const CLI::Error& error) {
+    if (std::string taken = optionAsValueText(app); !taken.empty()) return taken;
     if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) return extrasText(app);
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr)
         return mismatchText(app, error);

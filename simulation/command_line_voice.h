@@ -12,6 +12,10 @@ namespace zelkpick {
 // "--pick=1,2"): a prefix of it, or a few letters away; "" when none is near.
 std::string nearestOption(std::string_view typed, std::span<const std::string> names);
 
+// An option that took the next option as its value ("--seed --picks 1,2,3"): what it needs,
+// in the words of refusalText; "" when none did.
+std::string optionAsValueText(const CLI::App& app);
+
 // What the parser's error means, in one line in the program's words with the fix, without the
 // "zelkpick: " in front.
 std::string refusalText(const CLI::App& app, const CLI::Error& error);

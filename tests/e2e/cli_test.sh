@@ -50,6 +50,8 @@ done <<ROWS
 --pace: "2e9" is out of range*|--pace 2e9
 --pace needs a value: --pace N|--pace
 --picks needs a value: --picks TICKET|--picks
+--seed needs a value before --picks: --seed X|--seed --picks 1,2,3,4,5,6
+--picks needs a value before --json: --picks TICKET|--picks --json
 --no-chart is a switch and takes no value, not "x": give --no-chart alone|--picks 1,2,3,4,5,6 --no-chart=x
 --engine: "bogus" is not an engine: fast or literal|--engine bogus
 --draws needs --picks, --tickets or --quick-picks|--draws 5
