@@ -60,17 +60,26 @@ void text(cairo_t* cr, double x, double y, const std::string& s, double size, Al
 }
 
 // The labels of one axis in one style: grouped digits while its largest value has fewer than
-// eight, else every label in scientific notation (0 stays 0).
+// eight, else every label in millions (or billions, or trillions), which the axis's name says.
 struct AxisStyle {
-    bool scientific = false;
-    explicit AxisStyle(double largest) : scientific(std::fabs(largest) >= 1e7) {}
+    double unit = 1;
+    std::string in;  // ", in millions", for the axis's name
+    explicit AxisStyle(double largest) {
+        constexpr std::pair<double, const char*> units[] = {
+            {1e12, ", in trillions"}, {1e9, ", in billions"}, {1e6, ", in millions"}};
+        if (std::fabs(largest) < 1e7) return;
+        for (const auto& [size, words] : units) {
+            if (std::fabs(largest) >= 10 * size) {
+                unit = size;
+                in = words;
+                return;
+            }
+        }
+    }
 
     std::string operator()(double value) const {
-        if (value == 0) return "0";
-        if (!scientific) return groupedDecimal(value, value == std::floor(value) ? 0 : 1);
-        char s[32];
-        std::snprintf(s, sizeof s, "%.1e", value);
-        return s;
+        const double shown = value / unit;
+        return groupedDecimal(shown, shown == std::floor(shown) ? 0 : 1);
     }
 };
 
@@ -180,13 +189,19 @@ void tierPanel(cairo_t* cr, const Box& panel, const PlotData& data) {
     std::vector<double> powers;
     for (double d = low; d <= high; ++d)
         powers.push_back(std::pow(10, d));
-    const bool scientific = std::pow(10, high) >= 1e7 || low < 0;
-    yTicks(cr, area, powers, toY, [&](double v) {
-        if (!scientific) return groupedDecimal(v, 0);
-        char s[16];
-        std::snprintf(s, sizeof s, "1e%+03d", static_cast<int>(std::lround(std::log10(v))));
-        return std::string(s);
-    });
+    // Digits while they are short, else every label a power of ten with its exponent raised.
+    const bool powersOfTen = std::pow(10, high) >= 1e7 || low < 0;
+    yTicks(cr, area, powers, toY,
+           [&](double v) { return powersOfTen ? std::string() : groupedDecimal(v, 0); });
+    if (powersOfTen) {
+        colour(cr, ink);
+        for (const double v : powers) {
+            const std::string exponent = std::to_string(std::lround(std::log10(v)));
+            text(cr, area.x - 8, toY(v) - 2, exponent, 9, Align::right);
+            text(cr, area.x - 8 - 6.0 * static_cast<double>(exponent.size()), toY(v) + 4, "10", 11,
+                 Align::right);
+        }
+    }
     const double slot = area.w / std::max<std::size_t>(1, data.tiers.size());
     for (std::size_t i = 0; i < data.tiers.size(); ++i) {
         const TierBar& t = data.tiers[i];
@@ -216,18 +231,19 @@ void tierPanel(cairo_t* cr, const Box& panel, const PlotData& data) {
 }
 
 void chancePanel(cairo_t* cr, const Box& panel, const PlotData& data) {
-    const Box area = framePanel(cr, panel, "Chance of a jackpot within N draws",
-                                "N: draws (years of play below)", "chance (%)");
     const double p = data.jackpotChance;
     const double mean = p > 0 ? 1 / p : 1;
     const double right = std::max(5 * mean, 1.1 * static_cast<double>(data.markedDraws));
+    const AxisStyle draws(right);
+    const AxisStyle years(right / data.drawsPerYear);
+    const Box area =
+        framePanel(cr, panel, "Chance of a jackpot within N draws",
+                   "N: draws" + draws.in + " (years of play below" + years.in + ")", "chance (%)");
     const auto toX = [&](double draws) { return area.x + draws / right * area.w; };
     const auto toY = [&](double chance) { return area.y + area.h - chance * area.h; };
     yTicks(cr, area, {0, 0.25, 0.5, 0.75, 1}, toY,
            [](double v) { return groupedDecimal(100 * v, 0); });
     const double step = tickStep(right);
-    const AxisStyle draws(right);
-    const AxisStyle years(right / data.drawsPerYear);
     colour(cr, ink);
     for (double v = 0; v <= right * 1.0001; v += step) {
         text(cr, toX(v), area.y + area.h + 16, draws(v), 11, Align::centre);
@@ -261,8 +277,9 @@ void chancePanel(cairo_t* cr, const Box& panel, const PlotData& data) {
 }
 
 void waitPanel(cairo_t* cr, const Box& panel, const WaitHistogram& waits) {
-    const Box area =
-        framePanel(cr, panel, "Waits to the jackpot over the runs", "wait (draws)", "runs");
+    const AxisStyle waitsStyle(static_cast<double>(waits.bins.back().from));
+    const Box area = framePanel(cr, panel, "Waits to the jackpot over the runs",
+                                "wait (draws" + waitsStyle.in + ")", "runs");
     double largest = 1;
     for (const WaitBin& bin : waits.bins)
         largest = std::max({largest, static_cast<double>(bin.observed), bin.expected});
@@ -274,7 +291,6 @@ void waitPanel(cairo_t* cr, const Box& panel, const WaitHistogram& waits) {
         at.push_back(v);
     yTicks(cr, area, at, toY, AxisStyle(top));
     const double slot = area.w / std::max<std::size_t>(1, waits.bins.size());
-    const AxisStyle waitsStyle(static_cast<double>(waits.bins.back().from));
     for (std::size_t i = 0; i < waits.bins.size(); ++i) {
         const WaitBin& bin = waits.bins[i];
         const double x = area.x + slot * static_cast<double>(i);
@@ -287,9 +303,10 @@ void waitPanel(cairo_t* cr, const Box& panel, const WaitHistogram& waits) {
         cairo_move_to(cr, x + 1, toY(bin.expected));
         cairo_line_to(cr, x + slot - 1, toY(bin.expected));
         cairo_stroke(cr);
-        if (i % ((waits.bins.size() + 4) / 5) == 0) {  // about five labels
+        // About five labels, each at a bin's left edge: the waits past it.
+        if (i % ((waits.bins.size() + 4) / 5) == 0) {
             colour(cr, ink);
-            text(cr, x, area.y + area.h + 16, waitsStyle(static_cast<double>(bin.from)), 11,
+            text(cr, x, area.y + area.h + 16, waitsStyle(static_cast<double>(bin.from - 1)), 11,
                  Align::left);
         }
     }
@@ -300,8 +317,6 @@ void waitPanel(cairo_t* cr, const Box& panel, const WaitHistogram& waits) {
 
 void moneyPanel(cairo_t* cr, const Box& panel, const std::vector<MoneyPoint>& money,
                 double expectedWonCentsPerDraw) {
-    const Box area =
-        framePanel(cr, panel, "Spent against won over the run", "draws", "money (currency units)");
     double right = 1, largest = 1;
     for (const MoneyPoint& point : money) {
         right = std::max(right, static_cast<double>(point.draws));
@@ -310,15 +325,18 @@ void moneyPanel(cairo_t* cr, const Box& panel, const std::vector<MoneyPoint>& mo
     largest = std::max(largest, expectedWonCentsPerDraw * right / 100);
     const double yStep = tickStep(largest);
     const double top = std::ceil(largest / yStep) * yStep;
+    const AxisStyle draws(right);
+    const AxisStyle amounts(top);
+    const Box area = framePanel(cr, panel, "Spent against won over the run", "draws" + draws.in,
+                                "money (currency units" + amounts.in + ")");
     const auto toX = [&](double draws) { return area.x + draws / right * area.w; };
     const auto toY = [&](double units) { return area.y + area.h - units / top * area.h; };
     std::vector<double> at;
     for (double v = 0; v <= top * 1.0001; v += yStep)
         at.push_back(v);
-    yTicks(cr, area, at, toY, AxisStyle(top));
+    yTicks(cr, area, at, toY, amounts);
     colour(cr, ink);
     const double xStep = tickStep(right);
-    const AxisStyle draws(right);
     for (double v = 0; v <= right * 1.0001; v += xStep)
         text(cr, toX(v), area.y + area.h + 16, draws(v), 11, Align::centre);
     const auto line = [&](Rgb c, auto cents) {
