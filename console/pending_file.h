@@ -23,6 +23,7 @@ class PendingFile {
 
   private:
     std::string path_;
+    bool watched_ = false;  // the signals remove it: the one pending file of the program
     bool kept_ = false;
 };
 

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "console/pending_file.h"
+
 namespace zelkpick {
 
 namespace {
@@ -194,26 +196,17 @@ std::string pieceJson(const Piece& piece) {
 }
 
 std::optional<std::string> writePieceFile(const std::string& path, const Piece& piece) {
-    const std::filesystem::path target(path);
-    // Beside the file, so that the rename stays in one file system.
-    std::filesystem::path partial = target;
-    partial += ".partial";
+    // Beside the file, so that the rename stays in one file system; removed if the write fails
+    // or a signal ends the program meanwhile.
+    PendingFile partial(path + ".partial");
     {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        std::ofstream out(partial.path(), std::ios::binary | std::ios::trunc);
         out << pieceJson(piece);
         out.flush();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(partial, ignored);
-            return "cannot write \"" + partial.string() + "\"";
-        }
+        if (!out) return "cannot write \"" + partial.path() + "\"";
     }
-    std::error_code error;
-    std::filesystem::rename(partial, target, error);
-    if (error) {
-        std::filesystem::remove(partial, error);
-        return "cannot rename \"" + partial.string() + "\" to \"" + path + "\": " + error.message();
-    }
+    if (const auto failure = partial.keepAs(path))
+        return "cannot rename \"" + partial.path() + "\" to \"" + path + "\": " + *failure;
     return std::nullopt;
 }
 

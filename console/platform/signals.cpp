@@ -12,7 +12,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 
 #include "console/pending_file.h"
@@ -372,25 +371,29 @@ void givePendingFileSignalsBack() noexcept {
 }  // namespace
 
 PendingFile::PendingFile(std::string path) : path_(std::move(path)) {
-    if (path_.size() >= pendingPath.size()) throw std::length_error("a file name too long");
-    if (pendingSet != 0) throw std::logic_error("a second pending file");
+    // A name longer than the system takes cannot be written anyway; a second file at once
+    // is left to its own destructor.
+    if (path_.size() >= pendingPath.size() || pendingSet != 0) return;
     std::memcpy(pendingPath.data(), path_.c_str(), path_.size() + 1);
     std::atomic_signal_fence(std::memory_order_seq_cst);
     pendingSet = 1;
+    watched_ = true;
     takePendingFileSignals();
 }
 
 PendingFile::~PendingFile() noexcept {
-    givePendingFileSignalsBack();
-    pendingSet = 0;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (watched_) {
+        givePendingFileSignalsBack();
+        pendingSet = 0;
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+    }
     if (!kept_) unlink(path_.c_str());
 }
 
 std::optional<std::string> PendingFile::keepAs(const std::string& target) {
     if (std::rename(path_.c_str(), target.c_str()) != 0) return std::string(std::strerror(errno));
     // From here a signal leaves the finished file in place.
-    pendingSet = 0;
+    if (watched_) pendingSet = 0;
     kept_ = true;
     return std::nullopt;
 }
