@@ -160,11 +160,15 @@ int pixelsOf(const fs::path& png, double r, double g, double b, int x0, int x1, 
 // Each panel names its marks in a row under its title: the observed bars (green) and the
 // expected marks (orange) of the tiers and the waits, the odds' curve and the run's dot (red)
 // of the chance, the money spent (red) and won (green).
+// The PNG as drawn, and the SVG as rsvg-convert renders it.
 TEST_F(ReportPlotTest, EveryMarkHasItsLegend) {
-    const fs::path made = dir / "page.png";
     PlotData data = samplePlot();
     data.expectedWonCentsPerDraw = 37;
-    ASSERT_EQ(writePlot(made.string(), data), std::nullopt);
+    ASSERT_EQ(writePlot((dir / "page.png").string(), data), std::nullopt);
+    ASSERT_EQ(writePlot((dir / "page.svg").string(), data), std::nullopt);
+    const std::string render = "rsvg-convert -o '" + (dir / "svg.png").string() + "' '" +
+                               (dir / "page.svg").string() + "'";
+    ASSERT_EQ(std::system(render.c_str()), 0) << render;
     struct Legend {
         int x0, y0;  // the panel's corner on the page
         bool green, orange, red;
@@ -175,12 +179,19 @@ TEST_F(ReportPlotTest, EveryMarkHasItsLegend) {
         {0, 425, true, true, false},    // the waits
         {600, 425, true, false, true},  // the money
     };
-    for (const Legend& l : legends) {
-        // The legend's row: under the title, over the plot area.
-        const int x0 = l.x0 + 80, x1 = l.x0 + 590, y0 = l.y0 + 44, y1 = l.y0 + 60;
-        EXPECT_EQ(pixelsOf(made, 0.18, 0.55, 0.34, x0, x1, y0, y1) > 20, l.green) << l.x0 << l.y0;
-        EXPECT_EQ(pixelsOf(made, 0.85, 0.55, 0.05, x0, x1, y0, y1) > 20, l.orange) << l.x0 << l.y0;
-        EXPECT_EQ(pixelsOf(made, 0.80, 0.10, 0.10, x0, x1, y0, y1) > 20, l.red) << l.x0 << l.y0;
+    for (const fs::path& made : {dir / "page.png", dir / "svg.png"}) {
+        for (const Legend& l : legends) {
+            // The legend's row: under the title, over the plot area.
+            const int x0 = l.x0 + 80, x1 = l.x0 + 590, y0 = l.y0 + 44, y1 = l.y0 + 60;
+            const auto shows = [&](double r, double g, double b) {
+                return pixelsOf(made, r, g, b, x0, x1, y0, y1) > 20;
+            };
+            const std::string where =
+                made.filename().string() + " " + std::to_string(l.x0) + "," + std::to_string(l.y0);
+            EXPECT_EQ(shows(0.18, 0.55, 0.34), l.green) << where;
+            EXPECT_EQ(shows(0.85, 0.55, 0.05), l.orange) << where;
+            EXPECT_EQ(shows(0.80, 0.10, 0.10), l.red) << where;
+        }
     }
 }
 
