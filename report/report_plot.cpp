@@ -4,7 +4,6 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -430,19 +429,6 @@ std::optional<std::string> render(const std::string& path, bool svg, const PlotD
 }
 
 }  // namespace
-
-std::optional<PlotFormat> plotFormat(std::string_view path) {
-    const auto endsWith = [path](std::string_view ending) {
-        if (path.size() <= ending.size()) return false;
-        const std::string_view tail = path.substr(path.size() - ending.size());
-        return std::equal(tail.begin(), tail.end(), ending.begin(), [](char a, char b) {
-            return std::tolower(static_cast<unsigned char>(a)) == b;
-        });
-    };
-    if (endsWith(".png")) return PlotFormat::png;
-    if (endsWith(".svg")) return PlotFormat::svg;
-    return std::nullopt;
-}
 
 std::optional<std::string> writePlot(const std::string& path, const PlotData& data,
                                      const PlotSize& size) {

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "report/report_charts.h"
+#include "study/plot_format.h"
 #include "study/study_record.h"
 #include "study/wait_statistics.h"
 
@@ -30,11 +30,6 @@ struct PlotSize {
     int width = 1200;
     int height = 800;
 };
-
-// The picture a --plot file name asks for, by its ending in any case (.png, .SVG); none for
-// other names.
-enum class PlotFormat { png, svg };
-std::optional<PlotFormat> plotFormat(std::string_view path);
 
 // Draws the charts into a PNG or an SVG file, chosen by the name's ending. The file appears
 // whole or not at all: it is written beside its place under another name, then renamed.

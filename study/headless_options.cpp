@@ -9,7 +9,7 @@
 #include "console/clock_random.h"
 #include "game/input_text.h"
 #include "report/report_format.h"
-#include "report/report_plot.h"
+#include "study/plot_format.h"
 
 namespace zelkpick {
 
