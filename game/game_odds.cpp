@@ -47,13 +47,16 @@ GameOdds gameOdds(const TicketSet& tickets) {
             odds.probability[k] = static_cast<double>(ways[k] + plain * distinct.ways[k]) / all;
     }
     if (isProgramGame(tickets.game)) {
-        odds.jackpot = static_cast<double>(jackpotDraws(tickets)) / possibleDraws;
-    } else {
-        const double perTicket = odds.probability.back();
-        odds.jackpot = tickets.count == 1
-                           ? perTicket
-                           : perTicket * static_cast<double>(distinctTickets(tickets));
+        const auto draws = static_cast<double>(jackpotDraws(tickets));
+        odds.jackpot = draws / possibleDraws;
+        // Divided once, so that 42 draws in 9,366,819 give a mean of exactly 223,019.5.
+        if (draws > 0) odds.meanWait = possibleDraws / draws;
+        return odds;
     }
+    const double perTicket = odds.probability.back();
+    odds.jackpot =
+        tickets.count == 1 ? perTicket : perTicket * static_cast<double>(distinctTickets(tickets));
+    if (*odds.jackpot > 0) odds.meanWait = 1 / *odds.jackpot;
     return odds;
 }
 

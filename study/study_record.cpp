@@ -49,7 +49,7 @@ void addOdds(StudyRecord& record) {
         result.seconds > 0 ? static_cast<double>(tally.draws) / result.seconds : 0.0;
     if (const auto& jackpot = record.odds.jackpot; jackpot && *jackpot > 0) {
         const double p = *jackpot;
-        record.meanDrawsToJackpot = 1 / p;
+        record.meanDrawsToJackpot = record.odds.meanWait;
         record.jackpotWithin = -std::expm1(static_cast<double>(tally.draws) * std::log1p(-p));
     }
     if (isProgramGame(tickets.game) && tickets.count == 1) {

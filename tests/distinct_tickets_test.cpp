@@ -116,8 +116,10 @@ TEST(DistinctTickets, CountTheDrawsThatGiveSomeTicketTheJackpot) {
     TicketSet two;
     ASSERT_EQ(addTicket(two, "5,12,33,7,41,2"), "");
     ASSERT_EQ(addTicket(two, "1,1,2,3,4,5"), "");
-    ASSERT_TRUE(gameOdds(two).jackpot);
-    EXPECT_DOUBLE_EQ(1 / *gameOdds(two).jackpot, 223'019.5);
+    const GameOdds odds = gameOdds(two);
+    ASSERT_TRUE(odds.jackpot && odds.meanWait);
+    EXPECT_DOUBLE_EQ(*odds.jackpot, 42.0 / 9'366'819);
+    EXPECT_EQ(*odds.meanWait, 223'019.5);
 }
 
 }  // namespace

@@ -95,4 +95,9 @@ second=$("$zelkpick" --seed 5 --quick-picks 1000 --game 6/49 --draws 20000 --jso
 [ "$first" = "$second" ] || fail "quick picks or threads differ"
 text=$("$zelkpick" --seed 0 --picks 5,12,33,7,41,2)
 [[ "$text" == *"draws              928,352"* ]] || fail "check value: $text"
+# A ticket that repeats a number among others: the mean wait from the exact chance, 42 draws in
+# 9,366,819, and the share of runs with a jackpot this soon.
+mixed=$("$zelkpick" --seed 1 --picks 5,12,33,7,41,2 --picks 1,1,2,3,4,5 --draws 1000 --json)
+[[ "$mixed" == *'"meanDrawsToJackpot":223019.5,'* ]] || fail "the mixed tickets' mean wait: $mixed"
+[[ "$mixed" == *'"jackpotWithin":0.00447'* ]] || fail "the mixed tickets' jackpot this soon: $mixed"
 echo "games: all passed"
