@@ -302,8 +302,12 @@ std::string HelpFormatter::make_description(const CLI::App* app) const {
 
 std::string HelpFormatter::make_usage(const CLI::App* app, std::string name) const {
     if (app->get_parent() != nullptr) return "Usage: " + commandUsage(*app) + "\n\n";
-    return "Usage: " + name + " [--seed X] [--pace N] [--live] [--engine fast|literal]\n" +
-           std::string(7 + name.size(), ' ') + " --picks TICKET ... [OPTIONS]\n\n";
+    std::string usage = "Usage: " + name +
+                        " [--seed X] [--pace N] [--live] [--engine fast|literal]\n" + "       " +
+                        name + " --picks TICKET ... [OPTIONS]\n";
+    for (const CLI::App* command : app->get_subcommands([](const CLI::App*) { return true; }))
+        usage += "       " + commandUsage(*command) + "\n";
+    return usage + "\n";
 }
 
 std::string HelpFormatter::make_group(std::string group, bool positional,
