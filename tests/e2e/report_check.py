@@ -20,7 +20,7 @@ picks = "5,12,33,7,41,2"
 # tickets, the cycle, a stop by the jackpot and one by --draws.
 studies = [
     f"--picks {picks} --seed 1 --draws 100000",
-    f"--picks {picks} --seed 1 --draws 100000 --price 2 --prize 6=1000000 --prize 3=10 --interest 3 --cycle",
+    f"--picks {picks} --seed 1 --draws 100000 --price 2 --prize 6=1000000 --prize 3=10 --interest 3",
     f"--picks 1,1,2,3,4,5 --seed 2 --draws 50000",
     f"--picks {picks} --generator philox --seed 7 --runs 20",
     f"--picks {picks} --seed 1 --runs 5 --price 1 --prize 6=2000000",
@@ -32,6 +32,9 @@ studies = [
     "--game 5/35 --quick-picks 2000 --generator philox --seed 5 --draws 1000 --no-lists",
     "--game 6/46 --quick-picks 1 --generator philox --seed 8 --draws 1e6 --price 1 --prize 6=1000000",
 ]
+# The walk of the whole cycle takes seconds in a sanitized build: its study is read as JSON and
+# text once, apart from the tickets' and the narrow checks, which it adds nothing to.
+cycle_study = f"--picks {picks} --seed 1 --draws 100000 --price 2 --interest 3 --cycle"
 
 schema = json.load(open(schema_path))
 jsonschema.Draft202012Validator.check_schema(schema)
@@ -120,6 +123,12 @@ for arguments in studies:
             check_csv_files(arguments, report)
     except AssertionError as error:
         failures.append(str(error))
+
+try:
+    check_json(cycle_study, json.loads(run(cycle_study + " --json")))
+    check_text(cycle_study, run(cycle_study))
+except AssertionError as error:
+    failures.append(str(error))
 
 # COLUMNS narrows the piped report; the widest of the studies' tier tables still fits in 60.
 narrow = dict(os.environ, COLUMNS="60")
