@@ -28,6 +28,8 @@ std::string moneyText(const MoneyOptions& money) {
 std::string otherStudy(const Piece& first, const Piece& piece) {
     const auto differs = [](const std::string& what, const std::string& is,
                             const std::string& was) { return what + " is " + is + ", not " + was; };
+    if (piece.generator != first.generator)
+        return differs("the generator", piece.generator, first.generator);
     if (piece.seed != first.seed)
         return differs("the seed", std::to_string(piece.seed), std::to_string(first.seed));
     if (piece.game != first.game)
@@ -94,6 +96,7 @@ MergedStudy mergedOf(const std::vector<NamedPiece>& pieces, TicketSet tickets,
     const Piece& first = pieces.front().piece;
     MergedStudy study;
     study.tickets = std::move(tickets);
+    study.generator = first.generator;
     study.seed = first.seed;
     study.money = first.money;
     study.studyDraws = first.studyDraws;

@@ -21,6 +21,7 @@ struct PieceEnd {
 // seconds the sum of the pieces'), and with `partial` the stretches no piece made.
 struct MergedStudy {
     TicketSet tickets;
+    std::string generator;
     std::uint64_t seed = 0;
     MoneyOptions money;
     std::uint64_t studyDraws = 0;

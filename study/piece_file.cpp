@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "console/pending_file.h"
+#include "engines/generators.h"
 
 namespace zelkpick {
 
@@ -88,8 +89,11 @@ Piece pieceFromJson(const Json& json) {
                                  ", and this zelkpick reads format " + std::to_string(pieceFormat) +
                                  ": make the piece again");
     }
-    check(reader.get<std::string>("generator") == "philox", "the generator is not philox");
     Piece piece;
+    piece.generator = reader.get<std::string>("generator");
+    const GeneratorEntry* generator = generatorNamed(piece.generator);
+    check(generator != nullptr && generator->pieces,
+          "the generator " + piece.generator + " makes no pieces");
     piece.seed = reader.get<std::uint64_t>("seed");
     const GameParse game = parseGame(reader.get<std::string>("game"));
     check(game.game.has_value(), "the game: " + game.error);
@@ -170,7 +174,7 @@ std::string pieceJson(const Piece& piece) {
     Json json;
     json["format"] = formatName;
     json["version"] = pieceFormat;
-    json["generator"] = "philox";
+    json["generator"] = piece.generator;
     json["seed"] = piece.seed;
     json["game"] = gameText(piece.game);
     json["tickets"] = {{"count", piece.ticketCount},

@@ -18,6 +18,7 @@ inline constexpr int pieceFormat = 1;
 // tickets, money options, draws), the stretch asked for and the one made (shorter after a
 // stop), the tiers, and with --waits the jackpot draws of the stretch.
 struct Piece {
+    std::string generator;  // a generator of pieces, by its --generator name
     std::uint64_t seed = 0;
     Game game;
     std::int64_t ticketCount = 0;

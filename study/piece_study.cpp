@@ -26,6 +26,7 @@ void addDrawWaits(StudyResult& result, ReportOptions& report) {
 
 Piece pieceOf(const HeadlessPlan& plan, const StudyResult& result, const ReportOptions& report) {
     Piece piece;
+    piece.generator = plan.study.generator->name;
     piece.seed = plan.study.seed;
     piece.game = plan.tickets.game;
     piece.ticketCount = plan.tickets.count;
@@ -53,9 +54,7 @@ Piece pieceOf(const HeadlessPlan& plan, const StudyResult& result, const ReportO
 
 StudyResult mergedResult(const MergedStudy& study, ReportOptions& report) {
     StudyResult result;
-    for (const GeneratorEntry& entry : generators()) {
-        if (entry.pieces) result.generator = &entry;
-    }
+    result.generator = generatorNamed(study.generator);
     result.seed = study.seed;
     result.tally.draws = study.draws;
     result.tally.tiers = study.tiers;

@@ -79,6 +79,7 @@ struct PieceFolder : ::testing::Test {
     // A piece of a 6/49 study of 1000 draws with one ticket and a prize for the jackpot.
     static Piece piece(Stretch made, std::vector<std::uint64_t> jackpots = {}) {
         Piece piece;
+        piece.generator = "philox";
         piece.seed = 42;
         piece.game = *parseGame("6/49").game;
         TicketSet tickets;
@@ -144,6 +145,7 @@ TEST_F(PieceFolder, DamagedWrongAndOlderFilesAreRefusedWithTheirNameAndReason) {
         {replaced("\"zelkpick piece\"", "\"a shopping list\""), "not a zelkpick piece file"},
         {replaced("\"version\":1", "\"version\":0"), "format 0"},
         {replaced("\"seed\":42", "\"seed\":\"42\""), "\"seed\" is not of its kind"},
+        {replaced("\"philox\"", "\"program\""), "the generator program makes no pieces"},
         {replaced("\"stop\":\"draws\",", ""), "no field \"stop\""},
         {replaced("\"tiers\":[1000,", "\"tiers\":[999,"), "do not add up"},
         {replaced("\"end\":1000}", "\"end\":1001}"), "not within the study's draws"},
