@@ -40,16 +40,20 @@ void colour(cairo_t* cr, Rgb c) {
 
 enum class Align { left, centre, right };
 
-void text(cairo_t* cr, double x, double y, const std::string& s, double size, Align align,
-          bool bold = false, double angle = 0) {
+// The width of a text in the plots' face, which it leaves selected.
+double textWidth(cairo_t* cr, const std::string& s, double size, bool bold = false) {
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
                            bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, size);
     cairo_text_extents_t extents;
     cairo_text_extents(cr, s.c_str(), &extents);
-    const double shift = align == Align::left     ? 0
-                         : align == Align::centre ? extents.x_advance / 2
-                                                  : extents.x_advance;
+    return extents.x_advance;
+}
+
+void text(cairo_t* cr, double x, double y, const std::string& s, double size, Align align,
+          bool bold = false, double angle = 0) {
+    const double width = textWidth(cr, s, size, bold);
+    const double shift = align == Align::left ? 0 : align == Align::centre ? width / 2 : width;
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_rotate(cr, angle);
@@ -268,8 +272,10 @@ void chancePanel(cairo_t* cr, const Box& panel, const PlotData& data) {
     std::snprintf(label, sizeof label, "%s: %s draws, %s", who.c_str(),
                   groupedNumber(static_cast<std::int64_t>(data.markedDraws)).c_str(),
                   shareText(waitAtMost(p, static_cast<double>(data.markedDraws))).c_str());
-    text(cr, std::min(markX + 12, area.x + area.w - 250), markY + (markY > area.y + 40 ? -10 : 24),
-         label, 12, Align::left, true);
+    // Right of the dot where it fits, else ending at the panel's edge.
+    const double labelX = std::min(markX + 12, area.x + area.w - textWidth(cr, label, 12, true));
+    text(cr, std::max(area.x, labelX), markY + (markY > area.y + 40 ? -10 : 24), label, 12,
+         Align::left, true);
     legend(cr, area,
            {{Mark::line, observedFill, "the odds: a jackpot within N draws"},
             {Mark::dot, drawsMark, who + "'s draws"}});

@@ -104,6 +104,13 @@ MergedStudy mergedOf(const std::vector<NamedPiece>& pieces, TicketSet tickets,
     study.tiers.assign(first.tiers.size(), 0);
     for (const NamedPiece& named : pieces) {
         const Piece& piece = named.piece;
+        for (const TallyPoint& point : piece.trace) {
+            if (point.draws >= static_cast<std::int64_t>(piece.made.draws())) continue;
+            PieceEnd inside{study.draws + point.draws, study.tiers};
+            for (std::size_t t = 0; t < inside.tiers.size(); ++t)
+                inside.tiers[t] += point.tiers[t];
+            study.ends.push_back(std::move(inside));
+        }
         for (std::size_t t = 0; t < piece.tiers.size(); ++t)
             study.tiers[t] += piece.tiers[t];
         study.draws += static_cast<std::int64_t>(piece.made.draws());

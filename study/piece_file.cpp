@@ -122,6 +122,23 @@ Piece pieceFromJson(const Json& json) {
     piece.wonCents = reader.cents("wonCents");
     piece.waits = reader.get<bool>("waits");
     piece.jackpots = reader.list<std::uint64_t>("jackpots");
+    if (json.contains("trace")) {
+        const Json& trace = reader.at("trace");
+        check(trace.is_array() && trace.size() <= pieceTracePoints,
+              "the trace is not a short list");
+        std::int64_t last = 0;
+        for (const Json& item : trace) {
+            check(item.is_object(), "a point of the trace is not an object");
+            const Reader point{item};
+            TallyPoint read{point.get<std::int64_t>("draws"), point.list<std::int64_t>("tiers")};
+            check(read.draws >= last &&
+                      read.draws <= static_cast<std::int64_t>(piece.made.draws()) &&
+                      read.tiers.size() == piece.tiers.size(),
+                  "a point of the trace is not within the draws made");
+            last = read.draws;
+            piece.trace.push_back(std::move(read));
+        }
+    }
 
     // What the fields must say of one another.
     check(piece.ticketCount >= 1, "no tickets");
@@ -196,6 +213,10 @@ std::string pieceJson(const Piece& piece) {
     json["wonCents"] = optionalCents(piece.wonCents);
     json["waits"] = piece.waits;
     json["jackpots"] = piece.jackpots;
+    Json trace = Json::array();
+    for (const TallyPoint& point : piece.trace)
+        trace.push_back({{"draws", point.draws}, {"tiers", point.tiers}});
+    json["trace"] = std::move(trace);
     return json.dump() + "\n";
 }
 

@@ -8,6 +8,7 @@
 #include "game/tickets.h"
 #include "study/money.h"
 #include "study/stretch.h"
+#include "study/study_watch.h"
 
 namespace zelkpick {
 
@@ -37,7 +38,13 @@ struct Piece {
     std::optional<std::int64_t> wonCents;
     bool waits = false;
     std::vector<std::uint64_t> jackpots;  // with waits: the jackpot draws of the stretch made
+    // A few of the tiers inside the stretch made, draws counted from its first, so that the
+    // merged picture follows the whole study between the pieces' ends.
+    std::vector<TallyPoint> trace;
 };
+
+// At most so many points of a piece's trace go into its file.
+constexpr std::size_t pieceTracePoints = 64;
 
 // A digest of the game and every ticket's numbers, as 16 hexadecimal digits.
 std::string ticketsDigest(const TicketSet& tickets);

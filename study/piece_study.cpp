@@ -49,6 +49,12 @@ Piece pieceOf(const HeadlessPlan& plan, const StudyResult& result, const ReportO
     piece.wonCents = money.won;
     piece.waits = plan.study.jackpotDraws;
     piece.jackpots = result.jackpotDraws;
+    // Evenly spaced points of the run's own trace, its last among them.
+    if (const std::size_t points = result.trace.size(); points > 0) {
+        const std::size_t stride = (points + pieceTracePoints - 1) / pieceTracePoints;
+        for (std::size_t i = (points - 1) % stride; i < points; i += stride)
+            piece.trace.push_back(result.trace[i]);
+    }
     return piece;
 }
 
@@ -59,8 +65,13 @@ StudyResult mergedResult(const MergedStudy& study, ReportOptions& report) {
     result.tally.draws = study.draws;
     result.tally.tiers = study.tiers;
     result.seconds = study.seconds;
-    for (const PieceEnd& end : study.ends)
-        result.trace.push_back({end.draws, end.tiers});
+    // Thinned as one run's trace is, its last point the study's end.
+    TallyTrace trace;
+    for (std::size_t i = 0; i + 1 < study.ends.size(); ++i)
+        trace.add(study.ends[i].draws, study.ends[i].tiers);
+    result.trace = trace.take();
+    if (!study.ends.empty())
+        result.trace.push_back({study.ends.back().draws, study.ends.back().tiers});
     report.money = study.money;
     report.waitsOfDraws = study.waits;
     if (study.waits) setWaits(study.drawWaits, result, report);

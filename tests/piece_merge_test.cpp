@@ -114,8 +114,16 @@ struct PieceFolder : ::testing::Test {
     }
 };
 
+// The tiers after so many draws that missed every number.
+std::vector<std::int64_t> missedAll(std::int64_t draws) {
+    std::vector<std::int64_t> tiers(7, 0);
+    tiers[0] = draws;
+    return tiers;
+}
+
 TEST_F(PieceFolder, APieceFileReadsBackAsItWasWrittenAndLeavesNoTemporaryFile) {
-    const Piece written = piece({0, 500}, {7, 300});
+    Piece written = piece({0, 500}, {7, 300});
+    written.trace = {{100, missedAll(100)}, {500, missedAll(498)}};
     const std::string path = save("a.json", written);
     const PieceRead read = readPieceFile(path);
     ASSERT_TRUE(read.piece) << read.error;
@@ -188,6 +196,21 @@ TEST_F(PieceFolder, GapsAndOverlapsAreListedAsTheRangesToMake) {
     ASSERT_TRUE(partial.study) << partial.error;
     EXPECT_EQ(partial.study->draws, 600);
     EXPECT_EQ(partial.study->missing, (std::vector<Stretch>{{300, 600}, {900, 1000}}));
+}
+
+TEST_F(PieceFolder, TheMergedTraceFollowsEachPieceBetweenItsEnds) {
+    Piece a = piece({0, 500});
+    a.trace = {{200, missedAll(200)}, {500, missedAll(500)}};
+    Piece b = piece({500, 1000});
+    b.trace = {{100, missedAll(100)}};
+    const MergeOutcome merged = mergePieceFiles({save("b.json", b), save("a.json", a)}, false);
+    ASSERT_TRUE(merged.study) << merged.error;
+    std::vector<std::pair<std::int64_t, std::int64_t>> points;
+    for (const PieceEnd& end : merged.study->ends)
+        points.emplace_back(end.draws, end.tiers[0]);
+    const std::vector<std::pair<std::int64_t, std::int64_t>> expected = {
+        {200, 200}, {500, 500}, {600, 600}, {1000, 1000}};
+    EXPECT_EQ(points, expected);
 }
 
 TEST_F(PieceFolder, MergedWaitsAreTheWholeStudysAcrossPieceBoundaries) {
