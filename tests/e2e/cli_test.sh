@@ -2,7 +2,7 @@
 # The command line as a user scripts it: help, version, refused picks and the check value.
 set -euo pipefail
 zelkpick=$1
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/script_lib.sh"
 
 help=$("$zelkpick" --help)
 for want in --picks --pace --live "man zelkpick" "Examples:" "--game K/N+E/M" "--tickets FILE"; do
@@ -13,9 +13,7 @@ wide=$(awk 'length($0) > 80' <<<"$help")
 [ -z "$wide" ] || fail "--help is wider than 80 columns: $wide"
 "$zelkpick" --version | grep -Eq '^zelkpick [0-9]+\.[0-9]+' || fail "--version"
 
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-printf '1 2 3 4 5 6\n' >"$tmp/blanks.txt"
+printf '1 2 3 4 5 6\n' >"$work_dir/blanks.txt"
 
 # Every refusal is one line on stderr, "zelkpick: " and the fix, and status 2. Each row: the
 # message (a glob) and the arguments, split at |.
@@ -66,9 +64,9 @@ done <<ROWS
 --picks: 6 numbers from 1 to 46 are needed, "1,2,3,4,5,6,7" has 7|--picks 1,2,3,4,5,6,7
 --picks: the game 6/46 has no extra numbers, "3,11,19,27,35+7,9" has some after +: give its game, e.g. --game 5/50+2/12|--picks 3,11,19,27,35+7,9
 --picks: the game 6/46 has no extra numbers*give its game, --game 4/N+3/M with N and M*|--picks 1,2,3,4+7,8,9
---tickets: "$tmp" is a folder: give a file of tickets, one a line|--tickets $tmp
---tickets: $tmp/blanks.txt line 1: "1 2 3 4 5 6" is not a whole number from 1 to 46; put commas between the numbers: 1,2,3,4,5,6|--tickets $tmp/blanks.txt
---plot: "$tmp/x.gif" is not a .png or .svg file name|--picks 1,2,3,4,5,6 --plot $tmp/x.gif
+--tickets: "$work_dir" is a folder: give a file of tickets, one a line|--tickets $work_dir
+--tickets: $work_dir/blanks.txt line 1: "1 2 3 4 5 6" is not a whole number from 1 to 46; put commas between the numbers: 1,2,3,4,5,6|--tickets $work_dir/blanks.txt
+--plot: "$work_dir/x.gif" is not a .png or .svg file name|--picks 1,2,3,4,5,6 --plot $work_dir/x.gif
 --draws-per-week: "0" is out of range: a number from 0.001 to 1000 is needed (0.5 for a draw a fortnight)|--picks 1,2,3,4,5,6 --draws-per-week 0
 --draws-per-week: "1.2345" has more than three decimals*|--picks 1,2,3,4,5,6 --draws-per-week 1.2345
 --seed: "abc" is not a number: a real number such as 7 or 0.25 is needed|--seed abc
@@ -76,8 +74,8 @@ done <<ROWS
 --interest: "2000" is more than 1000% a year: a rate from 0 to 1000 is needed|--picks 1,2,3,4,5,6 --price 1 --interest 2000
 merge needs the piece files, as --save wrote them: zelkpick merge FILE ... \[OPTIONS]|merge
 "merg" is not a command; did you mean merge?|merg
---jsn is not an option; did you mean --json?|merge $tmp/piece.json --jsn
---frob is not an option: zelkpick merge --help lists its options|merge $tmp/piece.json --frob
+--jsn is not an option; did you mean --json?|merge $work_dir/piece.json --jsn
+--frob is not an option: zelkpick merge --help lists its options|merge $work_dir/piece.json --frob
 ROWS
 
 # A typed word with control bytes is quoted with them escaped, never sent to the terminal raw.
@@ -89,12 +87,12 @@ done
 
 # Taken with a word on stderr or none: a byte-order mark at a tickets file's start, a picture's
 # name in capitals, --interest without --price (which leaves it out).
-printf '\xef\xbb\xbf1,2,3,4,5,6\n' >"$tmp/marked.txt"
-"$zelkpick" --seed 1 --tickets "$tmp/marked.txt" --draws 10 --json >/dev/null ||
+printf '\xef\xbb\xbf1,2,3,4,5,6\n' >"$work_dir/marked.txt"
+"$zelkpick" --seed 1 --tickets "$work_dir/marked.txt" --draws 10 --json >/dev/null ||
     fail "a byte-order mark is refused"
-"$zelkpick" --seed 1 --picks 1,2,3,4,5,6 --draws 10 --plot "$tmp/OUT.PNG" >/dev/null ||
+"$zelkpick" --seed 1 --picks 1,2,3,4,5,6 --draws 10 --plot "$work_dir/OUT.PNG" >/dev/null ||
     fail "--plot OUT.PNG is refused"
-[ "$(head -c 4 "$tmp/OUT.PNG" | od -An -c | tr -d ' ')" = '211PNG' ] || fail "OUT.PNG is no PNG"
+[ "$(head -c 4 "$work_dir/OUT.PNG" | od -An -c | tr -d ' ')" = '211PNG' ] || fail "OUT.PNG is no PNG"
 message=$("$zelkpick" --seed 1 --picks 1,2,3,4,5,6 --draws 10 --interest 3 2>&1 >/dev/null) ||
     fail "--interest without --price is refused"
 [ "$message" = "zelkpick: --interest is left out: the savings grow what the tickets cost, so give --price too" ] ||

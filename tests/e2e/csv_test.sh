@@ -3,12 +3,7 @@
 # the same study, field for field, each line ended by CRLF.
 set -euo pipefail
 zelkpick=$1
-work_dir=$(mktemp -d)
-trap 'rm -rf "$work_dir"' EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/script_lib.sh"
 
 for arguments in "--picks 5,12,33,7,41,2 --seed 1 --draws 100000" \
     "--picks 7,7,7,7,7,7 --seed 2" \

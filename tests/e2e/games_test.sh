@@ -3,12 +3,10 @@
 # message on stderr naming the option and nothing on stdout; accepted ones give exact figures.
 set -euo pipefail
 zelkpick=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/script_lib.sh"
 
-printf '# two tickets\n3,11,19,27,35+7,9\n\n1,2,3,4,5+1,2   # the second\n' >"$work/good.txt"
-printf '1,2,3,4,5+1,2\n1,2,3,4+1,2\n' >"$work/bad.txt"
+printf '# two tickets\n3,11,19,27,35+7,9\n\n1,2,3,4,5+1,2   # the second\n' >"$work_dir/good.txt"
+printf '1,2,3,4,5+1,2\n1,2,3,4+1,2\n' >"$work_dir/bad.txt"
 
 # Each row: the arguments, and what the message must say.
 refused=(
@@ -34,8 +32,8 @@ refused=(
     "--picks 1,2,3,4,5,6 --price two|--price: \"two\" is not an amount"
     "--picks 1,2,3,4,5,6 --interest 1.234|--interest: \"1.234\" has more than two decimals"
     "--picks 1,2,3,4,5,6 --draws-per-week 0|--draws-per-week: \"0\" is out of range"
-    "--tickets $work/none.txt|--tickets: cannot read"
-    "--game 5/50+2/12 --tickets $work/bad.txt|--tickets: $work/bad.txt line 2: 5 numbers"
+    "--tickets $work_dir/none.txt|--tickets: cannot read"
+    "--game 5/50+2/12 --tickets $work_dir/bad.txt|--tickets: $work_dir/bad.txt line 2: 5 numbers"
     "--picks 1,2,3,4,5,6 --draws 2.5|--draws: \"2.5\" is not a whole number"
     "--picks 1,2,3,4,5,6 --draws lots|--draws: \"lots\" is not a number"
     "--picks 1,2,3,4,5,6 --draws 0|--draws: \"0\" is out of range"
@@ -51,32 +49,32 @@ for row in "${refused[@]}"; do
     wanted=${row#*|}
     status=0
     # shellcheck disable=SC2086
-    "$zelkpick" $arguments >"$work/out" 2>"$work/err" || status=$?
+    "$zelkpick" $arguments >"$work_dir/out" 2>"$work_dir/err" || status=$?
     [ "$status" -eq 2 ] || fail "$arguments: status $status, expected 2"
-    [ ! -s "$work/out" ] || fail "$arguments: wrote to stdout"
-    grep -qF -- "$wanted" "$work/err" || fail "$arguments: \"$(cat "$work/err")\" lacks \"$wanted\""
+    [ ! -s "$work_dir/out" ] || fail "$arguments: wrote to stdout"
+    grep -qF -- "$wanted" "$work_dir/err" || fail "$arguments: \"$(cat "$work_dir/err")\" lacks \"$wanted\""
 done
 status=0
-"$zelkpick" --picks 1,2,3,4,5,6 --seed "" >"$work/out" 2>"$work/err" || status=$?
-[ "$status" -eq 2 ] && grep -q -- "--seed: is empty" "$work/err" || fail "empty --seed"
+"$zelkpick" --picks 1,2,3,4,5,6 --seed "" >"$work_dir/out" 2>"$work_dir/err" || status=$?
+[ "$status" -eq 2 ] && grep -q -- "--seed: is empty" "$work_dir/err" || fail "empty --seed"
 
 # Tickets on standard input, and a message that names it; input is never echoed raw.
 status=0
-"$zelkpick" --tickets - --seed 0 --draws 1000 --json <"$work/good.txt" >"$work/out" 2>&1 ||
+"$zelkpick" --tickets - --seed 0 --draws 1000 --json <"$work_dir/good.txt" >"$work_dir/out" 2>&1 ||
     status=$?
-[ "$status" -eq 2 ] && grep -q -- "--tickets: standard input line 2: the game 6/46 has no extra numbers" "$work/out" ||
-    fail "--tickets - of a 5/50+2/12 file: status $status, $(cat "$work/out")"
-printf '5,12,33,7,41,2\n' | "$zelkpick" --tickets - --seed 0 --draws 1000 --json >"$work/out" ||
+[ "$status" -eq 2 ] && grep -q -- "--tickets: standard input line 2: the game 6/46 has no extra numbers" "$work_dir/out" ||
+    fail "--tickets - of a 5/50+2/12 file: status $status, $(cat "$work_dir/out")"
+printf '5,12,33,7,41,2\n' | "$zelkpick" --tickets - --seed 0 --draws 1000 --json >"$work_dir/out" ||
     fail "--tickets - from a pipe"
-grep -qF '"picks":[5,12,33,7,41,2]' "$work/out" || fail "--tickets - took no ticket: $(cat "$work/out")"
+grep -qF '"picks":[5,12,33,7,41,2]' "$work_dir/out" || fail "--tickets - took no ticket: $(cat "$work_dir/out")"
 status=0
-"$zelkpick" --picks $'1,2,3,4,5,\e]0;owned\a\e[2J' >"$work/out" 2>"$work/err" || status=$?
-[ "$status" -eq 2 ] && ! grep -q $'\e' "$work/err" && grep -qF '\x1b[2J' "$work/err" ||
-    fail "an escape sequence in --picks: status $status, $(od -c "$work/err" | head -3)"
+"$zelkpick" --picks $'1,2,3,4,5,\e]0;owned\a\e[2J' >"$work_dir/out" 2>"$work_dir/err" || status=$?
+[ "$status" -eq 2 ] && ! grep -q $'\e' "$work_dir/err" && grep -qF '\x1b[2J' "$work_dir/err" ||
+    fail "an escape sequence in --picks: status $status, $(od -c "$work_dir/err" | head -3)"
 
 # Accepted: blanks after commas, a file with comments, large counts written either way.
 json=$("$zelkpick" --seed 1 --game 5/50+2/12 --picks "3, 11, 19, 27, 35+7, 9" \
-    --tickets "$work/good.txt" --draws 3e5 --price 2 --prize 5+2=1000000 --prize 2+1=8.5 --json)
+    --tickets "$work_dir/good.txt" --draws 3e5 --price 2 --prize 5+2=1000000 --prize 2+1=8.5 --json)
 [[ "$json" == *'"game":"5/50+2/12","tickets":3,"draws":300000,'* ]] || fail "games json: $json"
 [[ "$json" == *'"tiers":[{"main":5,"extra":2,'* && "$json" == *'{"main":0,"extra":0,'* ]] ||
     fail "tiers: $json"
@@ -84,7 +82,7 @@ json=$("$zelkpick" --seed 1 --game 5/50+2/12 --picks "3, 11, 19, 27, 35+7, 9" \
 [[ "$json" != *inf* && "$json" != *nan* ]] || fail "not JSON numbers: $json"
 python3 -c 'import json,sys; json.loads(sys.argv[1])' "$json" || fail "not valid JSON: $json"
 same=$("$zelkpick" --seed 1 --game 5/50+2/12 --picks "3, 11, 19, 27, 35+7, 9" \
-    --tickets "$work/good.txt" --draws 300000 --price 2 --prize 5+2=1000000 --prize 2+1=8.5 \
+    --tickets "$work_dir/good.txt" --draws 300000 --price 2 --prize 5+2=1000000 --prize 2+1=8.5 \
     --json --engine literal)
 [ "${same%%,\"seconds\"*}" = "${json%%,\"seconds\"*}" ] && [ "${same#*\"drawsPerSecond\":*,}" = "${json#*\"drawsPerSecond\":*,}" ] ||
     fail "the literal engine differs: $same"

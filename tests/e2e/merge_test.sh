@@ -5,12 +5,7 @@
 # from piece to piece; and every refusal, with status 2 and nothing on standard output.
 set -euo pipefail
 zelkpick=$1
-work_dir=$(mktemp -d)
-trap 'rm -rf "$work_dir"' EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/script_lib.sh"
 untimed() {
     sed -E 's/"(seconds|drawsPerSecond|runsPerSecond)":[^,]*,//g; /^(seconds|draws per second) /d'
 }

@@ -5,9 +5,7 @@
 set -euo pipefail
 zelkpick=$1
 build=$(cd "$(dirname "$zelkpick")" && pwd)
-work_dir=$(mktemp -d)
-trap 'rm -rf "$work_dir"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/script_lib.sh"
 
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work_dir/out" >"$work_dir/cpack.log" 2>&1 ||
     { cat "$work_dir/cpack.log" >&2; fail "cpack did not build the package"; }

@@ -5,8 +5,7 @@
 set -euo pipefail
 zelkpick=$1
 e2e_dir=$(cd "$(dirname "$0")" && pwd)
-work_dir=$(mktemp -d)
-trap 'rm -rf "$work_dir"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/script_lib.sh"
 
 # Debian's validator (python3-jsonschema) is for the system's Python, which may not be first on
 # the PATH.
