@@ -18,7 +18,7 @@ TicketSet quickTickets(const Game& game, std::int64_t count) {
 // tickets the items are ticket checks (draws x tickets).
 template <class Engine>
 void benchGame(benchmark::State& bench, const TicketSet& tickets, std::int64_t drawsPerIteration,
-               Engine engine, bool portable = false) {
+               Engine engine, GamePath path = GamePath::best) {
     const GameSetup setup = gameSetup(tickets);
     RandomState random{42};
     GameTally tally;
@@ -28,7 +28,7 @@ void benchGame(benchmark::State& bench, const TicketSet& tickets, std::int64_t d
         engine(tickets, setup, random, limits, tally);
     }
     bench.SetItemsProcessed(tally.draws * (tickets.count > 1 ? tickets.count : 1));
-    bench.SetLabel(gameText(tickets.game) + ", " + gameKernelName(setup, portable));
+    bench.SetLabel(gameText(tickets.game) + ", " + gameKernelName(setup, path));
 }
 
 void literal(const TicketSet& tickets, const GameSetup&, RandomState& random,
@@ -43,7 +43,7 @@ void fast(const TicketSet&, const GameSetup& setup, RandomState& random, const G
 
 void portable(const TicketSet&, const GameSetup& setup, RandomState& random,
               const GameLimits& limits, GameTally& tally) {
-    runGameFast(setup, random, limits, tally, true);
+    runGameFast(setup, random, limits, tally, GamePath::portable);
 }
 
 const Game games[] = {{6, 49, 0, 0}, {5, 50, 2, 12}, {5, 69, 1, 26}, {7, 35, 0, 0}};
@@ -55,7 +55,8 @@ void gameFast(benchmark::State& bench) {
     benchGame(bench, quickTickets(games[bench.range(0)], 1), 10'000'000, fast);
 }
 void gamePortable(benchmark::State& bench) {
-    benchGame(bench, quickTickets(games[bench.range(0)], 1), 10'000'000, portable, true);
+    benchGame(bench, quickTickets(games[bench.range(0)], 1), 10'000'000, portable,
+              GamePath::portable);
 }
 
 // Ticket checks per second at 1,000 tickets, on one thread and on several.

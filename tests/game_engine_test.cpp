@@ -40,7 +40,7 @@ std::ostream& operator<<(std::ostream& out, const Outcome& o) {
     return out;
 }
 
-enum class Engine { literal, fast, portable, parallel2, parallel5 };
+enum class Engine { literal, fast, window, portable, parallel2, parallel5 };
 
 Outcome run(Engine engine, const TicketSet& tickets, std::uint32_t seedState,
             const GameLimits& limits) {
@@ -62,8 +62,11 @@ Outcome run(Engine engine, const TicketSet& tickets, std::uint32_t seedState,
         case Engine::fast:
             runGameFast(setup, random, limits, tally);
             break;
+        case Engine::window:
+            runGameFast(setup, random, limits, tally, GamePath::window);
+            break;
         case Engine::portable:
-            runGameFast(setup, random, limits, tally, true);
+            runGameFast(setup, random, limits, tally, GamePath::portable);
             break;
         case Engine::parallel2:
             runGameParallel(setup, random, limits, tally, 2, small);
@@ -135,8 +138,8 @@ TEST(GameEngines, FastAndParallelMakeTheLiteralDrawsForEveryGame) {
         if (c.draws == 0 && scale == 1) {
             EXPECT_TRUE(reference.jackpot) << gameText(c.game);
         }
-        for (const Engine engine :
-             {Engine::fast, Engine::portable, Engine::parallel2, Engine::parallel5}) {
+        for (const Engine engine : {Engine::fast, Engine::window, Engine::portable,
+                                    Engine::parallel2, Engine::parallel5}) {
             const Outcome outcome = run(engine, tickets, c.seed, limits);
             EXPECT_EQ(outcome, reference) << gameText(c.game) << " tickets " << c.tickets
                                           << " engine " << static_cast<int>(engine);

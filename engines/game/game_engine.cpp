@@ -367,11 +367,14 @@ bool tallyGameDraw(const GameSetup& setup, const GameDraw& draw, std::int64_t* t
     return tallies[static_cast<std::size_t>(setup.mainBits - 1)](setup, mainList, extraList, tiers);
 }
 
-GameKernel gameKernel(const GameSetup& setup, bool portable) {
+GameKernel gameKernel(const GameSetup& setup, GamePath path) {
     const auto bits = static_cast<std::size_t>(counterBits(setup));
     const bool narrow = setup.game.mainPool < 64;
 #if defined(__x86_64__)
-    if (!portable && bitPlaneInstructions()) {
+    if (path != GamePath::portable && bitPlaneInstructions()) {
+        if (path == GamePath::best) {
+            if (const GameKernel gather = gatherGameKernel(setup)) return gather;
+        }
         if (const GameKernel window = windowGameKernel(setup)) return window;
         static constexpr auto narrowKernels = avx2Kernels<std::uint64_t>(Counters());
         static constexpr auto wideKernels = avx2Kernels<NumberBits>(Counters());
@@ -384,10 +387,19 @@ GameKernel gameKernel(const GameSetup& setup, bool portable) {
 }
 
 const char* gameKernelsHere() {
+    GameSetup fiveOfFifty;
+    fiveOfFifty.game = Game{5, 50, 2, 12};
+    fiveOfFifty.tickets = 1;
+    fiveOfFifty.direct = true;
+    fiveOfFifty.directTickets.resize(1);
+    if (gatherGameKernel(fiveOfFifty) != nullptr) return "gather";
     return bitPlaneInstructions() ? "window" : "portable";
 }
 
-const char* gameKernelName(const GameSetup& setup, bool portable) {
+const char* gameKernelName(const GameSetup& setup, GamePath path) {
+    const bool portable = path == GamePath::portable;
+    if (path == GamePath::best && gatherGameKernel(setup) != nullptr)
+        return "avx-512, draws gathered in chains";
     if (!portable && windowGameKernel(setup) != nullptr) return "avx2, draws found in windows";
     if (!portable && bitPlaneInstructions())
         return setup.direct ? "avx2, tickets one by one" : "avx2, bit planes";
@@ -395,14 +407,13 @@ const char* gameKernelName(const GameSetup& setup, bool portable) {
 }
 
 void runGameFast(const GameSetup& setup, RandomState& random, const GameLimits& limits,
-                 GameTally& tally, bool portable) {
+                 GameTally& tally, GamePath path) {
     GameEngineRun run;
     run.state = random.state;
     run.tiers = tally.tiers.data();
     if (tally.draws < limits.draws) {
-        gameKernel(setup, portable)(run, setup, limits.draws - tally.draws,
-                                    std::numeric_limits<std::uint64_t>::max(),
-                                    limits.stopAtJackpot);
+        gameKernel(setup, path)(run, setup, limits.draws - tally.draws,
+                                std::numeric_limits<std::uint64_t>::max(), limits.stopAtJackpot);
     }
     random.state = run.state;
     tally.draws += run.draws;

@@ -71,19 +71,30 @@ using GameKernel = void (*)(GameEngineRun& run, const GameSetup& setup, std::int
 // The fractions a windowed kernel looks at for a draw of `count` numbers of a pool of `pool`,
 // so that only a rare draw needs more; 0 when no such window is short enough.
 int drawWindow(int count, int pool);
+// The share of a pool's draws of `count` numbers from `pool` that take more than `window`
+// fractions.
+double longDrawShare(int count, int pool, int window);
 // The kernel that finds every draw of one ticket in tables made ahead in vectors, when this
 // processor has AVX2 and the game's windows allow it, else null.
 GameKernel windowGameKernel(const GameSetup& setup);
+// The kernel that walks the draws of one ticket in chains over repeat bytes gathered with pext,
+// when this processor has AVX-512 (VL, BW, VBMI) and a fast pext and the game's pools fit 64
+// numbers and eight fractions a draw, else null.
+GameKernel gatherGameKernel(const GameSetup& setup);
 
-// The best kernel this processor runs for the setup, or the portable one.
-GameKernel gameKernel(const GameSetup& setup, bool portable = false);
-const char* gameKernelName(const GameSetup& setup, bool portable = false);
-// The kernels this processor gives the games, in a word: "window" (and bit planes for many
-// tickets) or "portable".
+// Which kernels a run may take: the best this processor runs, the best without the gathered
+// draws, or the portable one (the tests force each).
+enum class GamePath { best, window, portable };
+
+// The best kernel of the path this processor runs for the setup.
+GameKernel gameKernel(const GameSetup& setup, GamePath path = GamePath::best);
+const char* gameKernelName(const GameSetup& setup, GamePath path = GamePath::best);
+// The kernels this processor gives the games, in a word: "gather", "window" (and bit planes for
+// many tickets) or "portable".
 const char* gameKernelsHere();
 
 // Exactly runGameLiteral's draws and tiers, on this thread.
 void runGameFast(const GameSetup& setup, RandomState& random, const GameLimits& limits,
-                 GameTally& tally, bool portable = false);
+                 GameTally& tally, GamePath path = GamePath::best);
 
 }  // namespace zelkpick

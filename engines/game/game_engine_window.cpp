@@ -26,7 +26,7 @@ constexpr int mostCount = 14;
 constexpr int mostSlack = 6;
 // Draws longer than their window are drawn one fraction at a time; the window is the shortest
 // that leaves fewer of them than this.
-constexpr double longDrawShare = 1e-2;
+constexpr double mostLongDraws = 1e-2;
 
 // The chance that `window` fractions of a pool of `pool` give fewer than `count` distinct numbers.
 double longerThan(int count, int pool, int window) {
@@ -46,10 +46,14 @@ double longerThan(int count, int pool, int window) {
 
 }  // namespace
 
+double longDrawShare(int count, int pool, int window) {
+    return count == 0 ? 0.0 : longerThan(count, pool, window);
+}
+
 int drawWindow(int count, int pool) {
     if (count == 0 || count > mostCount) return 0;
     for (int window = count; window <= std::min(count + mostSlack, widestWindow); ++window) {
-        if (longerThan(count, pool, window) < longDrawShare) return window;
+        if (longerThan(count, pool, window) < mostLongDraws) return window;
     }
     return 0;
 }

@@ -1,0 +1,577 @@
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+#include "engines/cpu_features.h"
+#include "engines/game/game_engine.h"
+#include "engines/generator_arithmetic.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#include "engines/program/round_lanes.h"
+#endif
+
+namespace zelkpick {
+
+#if defined(__x86_64__)
+
+namespace {
+
+// The 6/46 kernel's gathered windows for any game of one ticket whose pools fit 64 numbers and
+// whose draws mostly fit eight fractions a pool. Each stream position gets, for each pool, its
+// number and one repeat byte: bit j (1 to 7) set when the number is new among the j before it,
+// bit 0 whether the ticket holds it. A pool's draw at p is then one 8-byte load of the repeat
+// bytes there, a pext of their diagonal (bit j of byte j: whether position p + j is new in the
+// draw) and a table of the draw's length and of the byte mask of its numbers; a popcount of the
+// masked bytes counts its matches. A whole draw is the main pool's draw at p and the extra
+// pool's at p + its length. Five chains walk a round in step from points one fifth apart, the
+// first from the true draw; each goes on past the next one's start, and the true chain passes
+// from one to the next where they meet. Between the steps the next round is drawn, 32 positions
+// at a time.
+#define ZELKPICK_GATHER_TARGET "avx2,bmi,bmi2,popcnt,avx512f,avx512vl,avx512bw,avx512vbmi"
+
+constexpr int chains = 5;
+constexpr std::uint32_t chainDraws = 1536;    // a chain's draws in a round
+constexpr std::uint32_t recordedDraws = 512;  // the first draws of a chain, whose starts are kept
+constexpr std::uint32_t overrunDraws = 96;    // draws past a chain's end, to meet the next
+constexpr std::uint32_t lead = 256;     // the true draw lies within a few tens of this in a round
+constexpr std::uint32_t lookBack = 64;  // bytes before position 0, never read as a draw
+// The games this kernel takes draw at most this many fractions on average.
+constexpr double longestMeanDraw = 12.0;
+constexpr std::uint32_t longestSpacing = static_cast<std::uint32_t>(chainDraws * longestMeanDraw);
+// A table length that marks a pool's draw longer than eight fractions: the two pools' lengths
+// add up to at least this exactly when one of them is long.
+constexpr std::uint32_t longMark = 64;
+// Every position a chain can reach at sixteen fractions a draw, and the bytes read past it.
+constexpr std::uint32_t capacity = (2 * lead + (chains - 1) * longestSpacing +
+                                    16 * (chainDraws + overrunDraws) + 2 * longMark + 63) /
+                                   64 * 64;
+constexpr std::uint32_t repeatLag = 4;  // chunks the repeat bytes trail the numbers by
+constexpr std::uint32_t recordStride = (chainDraws + overrunDraws + 63) / 64 * 64;
+// Slots of a draw: 8 m + e, m its main and e its extra matches.
+constexpr int slotCount = 128;
+constexpr int mostMain = 8;
+constexpr int mostExtra = 7;
+
+struct PoolStream {
+    alignas(64) std::uint8_t numbers[lookBack + capacity];  // the number less one
+    alignas(64) std::uint8_t repeats[lookBack + capacity];
+};
+
+struct Stream {
+    PoolStream main;
+    PoolStream extra;
+};
+
+// The arrays of a stream at fixed distances from the main pool's numbers.
+constexpr std::ptrdiff_t toRepeats = offsetof(PoolStream, repeats) - offsetof(PoolStream, numbers);
+constexpr std::ptrdiff_t toExtra = offsetof(Stream, extra) - offsetof(Stream, main);
+
+struct Workspace {
+    Stream streams[2];
+    alignas(64) std::uint8_t notes[chains][recordStride];
+    alignas(64) const std::uint8_t* starts[chains][recordedDraws];
+    alignas(64) const std::uint8_t* overrunStarts[chains][overrunDraws];
+};
+
+Workspace* newWorkspace() {
+    auto* space = new Workspace;
+    // Read only where no draw starts; defined all the same.
+    for (Stream& stream : space->streams) {
+        for (PoolStream* pool : {&stream.main, &stream.extra}) {
+            std::memset(pool->numbers, 0, lookBack);
+            std::memset(pool->repeats, 0, lookBack);
+        }
+    }
+    return space;
+}
+
+Workspace& workspace() {
+    // Once per thread, so that no run of draws allocates.
+    thread_local std::unique_ptr<Workspace> space(newWorkspace());
+    return *space;
+}
+
+// A pool's tables by the seven gathered bits (bit j - 1 set when position j of the window is
+// new; position 0 always is): the draw's length (longMark past eight fractions) and bit 0 of
+// the bytes of its numbers.
+struct PoolTables {
+    std::uint64_t weightMask[128];
+    std::uint8_t length[128];
+};
+
+PoolTables poolTables(int count) {
+    PoolTables tables{};
+    for (unsigned gathered = 0; gathered < 128; ++gathered) {
+        const unsigned isNew = 1 | (gathered << 1);
+        int found = 0;
+        std::uint64_t bytes = 0;
+        tables.length[gathered] = static_cast<std::uint8_t>(longMark);
+        for (unsigned j = 0; j < 8 && found < count; ++j) {
+            if ((isNew >> j & 1) == 0) continue;
+            bytes |= std::uint64_t{1} << (8 * j);
+            if (++found == count) tables.length[gathered] = static_cast<std::uint8_t>(j + 1);
+        }
+        tables.weightMask[gathered] = found == count ? bytes : 0;
+    }
+    return tables;
+}
+
+// The walk's tables, reached from the same register as the vectors.
+struct WalkTables {
+    std::uint64_t diagonal;  // bit j of byte j, j = 1 to 7
+    PoolTables main;
+    PoolTables extra;
+};
+
+struct Constants {
+    Avx512Lanes::Vectors main;
+    Avx512Lanes::Vectors extra;
+    WalkTables walk;
+};
+
+// What a draw longer than its windows is drawn from, one fraction at a time.
+struct LongDraws {
+    int mainCount = 0;
+    int extraCount = 0;
+    std::uint8_t mainWeight[64] = {};  // by the number less one
+    std::uint8_t extraWeight[64] = {};
+};
+
+// What the chains of a round read. The walks keep a copy in a local that nothing else sees, so
+// that their byte stores cannot alias it and it stays in registers.
+struct RoundView {
+    const std::uint8_t* repeats;  // the main pool's, of position 0
+    const std::uint8_t* numbers;
+    const LongDraws* longDraws;
+    std::uint32_t end;     // positions [0, end) hold numbers and repeat bytes
+    bool overrun = false;  // a long draw ran past the end
+};
+
+struct LongDraw {
+    std::uint32_t length;  // 0: it runs past the end
+    std::uint32_t slot;
+};
+
+[[gnu::noinline, gnu::cold]] LongDraw longDraw(const RoundView& view, const std::uint8_t* at) {
+    const LongDraws& rule = *view.longDraws;
+    const std::uint32_t start = static_cast<std::uint32_t>(at - view.repeats);
+    std::uint32_t p = start;
+    const auto drawPool = [&](int count, const std::uint8_t* numbers, const std::uint8_t* weight) {
+        std::uint64_t drawn = 0;
+        int found = 0;
+        std::uint32_t matches = 0;
+        while (found < count) {
+            if (p >= view.end) return ~0u;
+            const int number = numbers[p++];
+            const std::uint64_t bit = std::uint64_t{1} << number;
+            if ((drawn & bit) != 0) continue;
+            drawn |= bit;
+            ++found;
+            matches += weight[number];
+        }
+        return matches;
+    };
+    const std::uint32_t main = drawPool(rule.mainCount, view.numbers, rule.mainWeight);
+    if (main == ~0u) return {0, 0};
+    const std::uint32_t extra = drawPool(rule.extraCount, view.numbers + toExtra, rule.extraWeight);
+    if (extra == ~0u) return {0, 0};
+    return {p - start, 8 * main + extra};
+}
+
+// Drawing the next round between the chains' steps: numbers of both pools chunk by chunk, repeat
+// bytes a few chunks behind.
+struct NextRound {
+    StatesAhead ahead;
+    std::uint8_t* first = nullptr;  // the main numbers of position 0
+    std::uint8_t* at = nullptr;     // those of the next chunk
+    std::uint8_t* end = nullptr;
+};
+
+template <bool HasExtra>
+[[gnu::target(ZELKPICK_GATHER_TARGET)]] inline void repeatChunk(std::uint8_t* numbers,
+                                                                const Constants& constants) {
+    Avx512Lanes::repeatChunk<false>(numbers, toRepeats, 0, constants.main);
+    if constexpr (HasExtra)
+        Avx512Lanes::repeatChunk<false>(numbers + toExtra, toRepeats, 0, constants.extra);
+}
+
+template <bool HasExtra>
+[[gnu::target(ZELKPICK_GATHER_TARGET)]] inline void drawNextChunk(NextRound& next,
+                                                                  const Constants& constants) {
+    if (next.at >= next.end) return;
+    _mm256_store_si256(reinterpret_cast<__m256i*>(next.at),
+                       numbersAhead(next.ahead, constants.main.factor));
+    if constexpr (HasExtra) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(next.at + toExtra),
+                           numbersAhead(next.ahead, constants.extra.factor));
+    }
+    stepAhead(next.ahead, constants.main.multiplier);
+    if (next.at >= next.first + 32 * repeatLag)
+        repeatChunk<HasExtra>(next.at - 32 * repeatLag, constants);
+    next.at += 32;
+}
+
+template <bool HasExtra>
+[[gnu::target(ZELKPICK_GATHER_TARGET), gnu::noinline, gnu::flatten]] void finishRound(
+    NextRound& shared, const Constants& constants) {
+    NextRound next = shared;
+    while (next.at < next.end)
+        drawNextChunk<HasExtra>(next, constants);
+    std::uint8_t* from = next.end - 32 * repeatLag;
+    for (std::uint8_t* chunk = std::max(from, next.first); chunk < next.end; chunk += 32)
+        repeatChunk<HasExtra>(chunk, constants);
+    shared = next;
+}
+
+// A round of `positions` from `state` (the state before position 0) to be drawn into `stream`.
+[[gnu::target("avx2")]] NextRound startRound(Stream& stream, std::uint32_t state,
+                                             std::uint32_t positions) {
+    NextRound next;
+    next.ahead = statesAhead(state);
+    next.first = stream.main.numbers + lookBack;
+    next.at = next.first;
+    next.end = next.first + (positions + 31) / 32 * 32;
+    return next;
+}
+
+// One chain's draw at `at` (its main repeat byte): its slot noted, the next draw's place
+// returned.
+template <bool HasExtra>
+[[gnu::target("bmi,bmi2,popcnt")]] inline const std::uint8_t* stepAt(RoundView& view,
+                                                                     const WalkTables& tables,
+                                                                     const std::uint8_t* at,
+                                                                     std::uint8_t* note) {
+    std::uint64_t bits;
+    std::memcpy(&bits, at, 8);
+    const std::uint64_t gathered = _pext_u64(bits, tables.diagonal);
+    std::size_t length = tables.main.length[gathered];
+    auto slot = static_cast<unsigned>(8 * std::popcount(bits & tables.main.weightMask[gathered]));
+    if constexpr (HasExtra) {
+        std::uint64_t extraBits;
+        std::memcpy(&extraBits, at + length + toExtra, 8);
+        const std::uint64_t extraGathered = _pext_u64(extraBits, tables.diagonal);
+        length += tables.extra.length[extraGathered];
+        slot += static_cast<unsigned>(
+            std::popcount(extraBits & tables.extra.weightMask[extraGathered]));
+    }
+    if (length >= longMark) [[unlikely]] {
+        const LongDraw draw = longDraw(view, at);
+        view.overrun = view.overrun || draw.length == 0;
+        length = draw.length;
+        slot = draw.slot;
+    }
+    *note = static_cast<std::uint8_t>(slot);
+    return at + length;
+}
+
+using ChainPositions = std::array<std::uint32_t, chains>;
+
+// The chains' draws [from, to) in step, the next round drawn between them; with a `stride`, each
+// draw's start is kept at starts[c * stride + i - from].
+template <bool HasExtra, std::size_t stride, std::size_t... c>
+[[gnu::target(ZELKPICK_GATHER_TARGET), gnu::noinline, gnu::flatten]] void walkChains(
+    RoundView& shared, ChainPositions& positions, std::uint8_t (*notes)[recordStride],
+    const std::uint8_t** starts, std::uint32_t from, std::uint32_t to, NextRound& sharedNext,
+    const Constants& sharedConstants, std::index_sequence<c...>) {
+    RoundView view = shared;
+    NextRound next = sharedNext;
+    // A copy that the byte stores cannot reach.
+    const Constants constants = sharedConstants;
+    const std::uint8_t* at[chains] = {view.repeats + positions[c]...};
+    for (std::uint32_t i = from; i < to; ++i) {
+        if constexpr (stride != 0) {
+            ((starts[c * stride + i - from] = at[c]), ...);
+        }
+        ((at[c] = stepAt<HasExtra>(view, constants.walk, at[c], &notes[c][i])), ...);
+        drawNextChunk<HasExtra>(next, constants);
+    }
+    ((positions[c] = static_cast<std::uint32_t>(at[c] - view.repeats)), ...);
+    shared.overrun = view.overrun;
+    sharedNext = next;
+}
+
+using SlotCounts = std::array<std::int64_t, slotCount>;
+
+// The slots a draw of the game can take.
+struct Slots {
+    int count = 0;
+    std::uint8_t slot[(mostMain + 1) * (mostExtra + 1)];
+};
+
+// Counts of each slot among n noted draws.
+[[gnu::target("avx2")]] void countNotes(const std::uint8_t* notes, std::uint32_t n,
+                                        const Slots& slots, SlotCounts& counts) {
+    const std::uint32_t whole = n / 32 * 32;
+    for (int s = 0; s < slots.count; ++s) {
+        const __m256i slot = _mm256_set1_epi8(static_cast<char>(slots.slot[s]));
+        std::int64_t found = 0;
+        for (std::uint32_t i = 0; i < whole;) {
+            __m256i count = _mm256_setzero_si256();
+            for (int pass = 0; pass < 255 && i < whole; ++pass, i += 32) {
+                const __m256i noted =
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(notes + i));
+                count = _mm256_sub_epi8(count, _mm256_cmpeq_epi8(noted, slot));
+            }
+            alignas(32) std::uint64_t sums[4];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(sums),
+                               _mm256_sad_epu8(count, _mm256_setzero_si256()));
+            found += static_cast<std::int64_t>(sums[0] + sums[1] + sums[2] + sums[3]);
+        }
+        counts[slots.slot[s]] += found;
+    }
+    for (std::uint32_t i = whole; i < n; ++i)
+        ++counts[notes[i]];
+}
+
+void addNotes(const std::uint8_t* notes, std::uint32_t n, SlotCounts& counts, int sign) {
+    for (std::uint32_t i = 0; i < n; ++i)
+        counts[notes[i]] += sign;
+}
+
+struct RoundPlan {
+    std::uint32_t first;    // the true draw's position
+    std::uint32_t spacing;  // positions between the chains' starts
+    std::size_t jackpot;    // the slot that stops the run, or slotCount
+};
+
+// The true chain's draws in a round, and where it stands after them.
+struct RoundResult {
+    bool valid = false;    // false: a chain ran past the positions drawn; nothing counts
+    bool whole = false;    // the true chain went through every chain's part
+    bool jackpot = false;  // its draws hold the jackpot: nothing counts
+    std::int64_t draws = 0;
+    SlotCounts counts{};
+    std::uint32_t end = 0;
+};
+
+bool holds(const std::uint8_t* notes, std::uint32_t n, std::size_t slot) {
+    return slot < slotCount && std::memchr(notes, static_cast<int>(slot), n) != nullptr;
+}
+
+template <bool HasExtra>
+RoundResult walkRound(Workspace& space, RoundView& view, const RoundPlan& plan, NextRound& next,
+                      const Constants& constants, const Slots& slots) {
+    ChainPositions at;
+    for (int c = 0; c < chains; ++c)
+        at[c] = plan.first + static_cast<std::uint32_t>(c) * plan.spacing;
+    constexpr auto all = std::make_index_sequence<chains>();
+    walkChains<HasExtra, recordedDraws>(view, at, space.notes, &space.starts[0][0], 0,
+                                        recordedDraws, next, constants, all);
+    walkChains<HasExtra, 0>(view, at, space.notes, nullptr, recordedDraws, chainDraws, next,
+                            constants, all);
+    const ChainPositions ends = at;
+    walkChains<HasExtra, overrunDraws>(view, at, space.notes, &space.overrunStarts[0][0],
+                                       chainDraws, chainDraws + overrunDraws, next, constants, all);
+
+    RoundResult result;
+    for (int c = 0; c < chains; ++c) {
+        if (at[c] + 2 * longMark > view.end) return result;
+    }
+    if (view.overrun) return result;
+    result.valid = true;
+    result.jackpot = holds(space.notes[0], chainDraws, plan.jackpot);
+    countNotes(space.notes[0], chainDraws, slots, result.counts);
+    result.draws = chainDraws;
+    result.end = ends[0];
+    for (int c = 1; c < chains; ++c) {
+        // The first start of chain c - 1's overrun that is also one of chain c's first starts.
+        const std::uint8_t* const* mine = space.overrunStarts[c - 1];
+        const std::uint8_t* const* theirs = space.starts[c];
+        std::uint32_t o = 0;
+        std::uint32_t k = 0;
+        while (o < overrunDraws && k < recordedDraws && mine[o] != theirs[k]) {
+            const bool behind = mine[o] < theirs[k];
+            o += behind;
+            k += !behind;
+        }
+        const std::uint8_t* overrun = space.notes[c - 1] + chainDraws;
+        if (o == overrunDraws || k == recordedDraws) {
+            // They did not meet: the round ends after chain c - 1's overrun.
+            result.jackpot = result.jackpot || holds(overrun, overrunDraws, plan.jackpot);
+            addNotes(overrun, overrunDraws, result.counts, +1);
+            result.draws += overrunDraws;
+            result.end = at[c - 1];
+            return result;
+        }
+        result.jackpot = result.jackpot || holds(overrun, o, plan.jackpot) ||
+                         holds(space.notes[c] + k, chainDraws - k, plan.jackpot);
+        addNotes(overrun, o, result.counts, +1);
+        countNotes(space.notes[c], chainDraws, slots, result.counts);
+        addNotes(space.notes[c], k, result.counts, -1);
+        result.draws += static_cast<std::int64_t>(o) + chainDraws - k;
+        result.end = ends[c];
+    }
+    result.whole = true;
+    return result;
+}
+
+[[gnu::target("avx2")]] Constants constantsOf(const GameSetup& setup) {
+    const Game& game = setup.game;
+    const DirectTicket& ticket = setup.directTickets[0];
+    Constants constants;
+    NumberWeights mainWeight = {};
+    NumberWeights extraWeight = {};
+    for (int n = 0; n < game.mainPool; ++n)
+        mainWeight[n] = static_cast<std::uint8_t>((ticket.ones >> (n + 1)) & 1);
+    for (int n = 0; n < game.extraPool; ++n)
+        extraWeight[n] = static_cast<std::uint8_t>((ticket.extra >> (n + 1)) & 1);
+    Avx512Lanes::setVectors(constants.main, mainWeight);
+    Avx512Lanes::setVectors(constants.extra, extraWeight);
+    constants.main.factor = _mm256_set1_epi32(game.mainPool);
+    constants.extra.factor = _mm256_set1_epi32(game.extraPool);
+    constants.walk.diagonal = 0x8040201008040200u;
+    constants.walk.main = poolTables(game.mainCount);
+    constants.walk.extra = poolTables(game.extraCount);
+    return constants;
+}
+
+LongDraws longDrawsOf(const GameSetup& setup) {
+    const Game& game = setup.game;
+    const DirectTicket& ticket = setup.directTickets[0];
+    LongDraws rule;
+    rule.mainCount = game.mainCount;
+    rule.extraCount = game.extraCount;
+    for (int n = 0; n < game.mainPool; ++n)
+        rule.mainWeight[n] = static_cast<std::uint8_t>((ticket.ones >> (n + 1)) & 1);
+    for (int n = 0; n < game.extraPool; ++n)
+        rule.extraWeight[n] = static_cast<std::uint8_t>((ticket.extra >> (n + 1)) & 1);
+    return rule;
+}
+
+Slots slotsOf(const Game& game) {
+    Slots slots;
+    for (int m = 0; m <= game.mainCount; ++m) {
+        for (int e = 0; e <= game.extraCount; ++e)
+            slots.slot[slots.count++] = static_cast<std::uint8_t>(8 * m + e);
+    }
+    return slots;
+}
+
+template <bool HasExtra>
+[[gnu::target("avx2,bmi,bmi2,popcnt")]] void gatherKernel(GameEngineRun& run,
+                                                          const GameSetup& setup,
+                                                          std::int64_t maxDraws,
+                                                          std::uint64_t fractionLimit,
+                                                          bool stopAtJackpot) {
+    const Game& game = setup.game;
+    const GameKernel others = gameKernel(setup, GamePath::window);
+    Workspace& space = workspace();
+    const Constants constants = constantsOf(setup);
+    const LongDraws longDraws = longDrawsOf(setup);
+    const Slots slots = slotsOf(game);
+    const auto spacing = static_cast<std::uint32_t>(chainDraws * meanFractionsPerDraw(game) + 0.5);
+    // Past the chains' starts: room for the last one's overrun, and for the draws of its part to
+    // spread.
+    const auto roundMargin =
+        static_cast<std::uint32_t>(overrunDraws * meanFractionsPerDraw(game) + 512);
+    const std::uint32_t generated = (2 * lead + chains * spacing + roundMargin + 31) / 32 * 32;
+    const std::size_t jackpot =
+        stopAtJackpot ? static_cast<std::size_t>(8 * game.mainCount + game.extraCount) : slotCount;
+    // A round's true chain makes at most this many draws; the last ones are made by the other
+    // kernels.
+    constexpr std::int64_t fullDraws = chains * chainDraws + (chains - 1) * overrunDraws;
+    const std::int64_t target = run.draws + maxDraws;
+    SlotCounts counts{};
+    int current = 0;
+    bool ready = false;             // streams[current] holds the true draw at `first`
+    std::uint32_t streamState = 0;  // the state before position 0 of streams[current]
+    std::uint32_t streamEnd = 0;    // and the positions it holds
+    std::uint32_t first = 0;
+    bool hit = false;
+    while (target - run.draws > fullDraws && run.fractions < fractionLimit &&
+           fractionLimit - run.fractions > generated) {
+        const bool fits = ready && first + chains * spacing + roundMargin <= streamEnd;
+        if (!fits) {
+            streamState = run.state;
+            first = 0;
+            streamEnd = generated;
+            NextRound fresh = startRound(space.streams[current], streamState, streamEnd);
+            finishRound<HasExtra>(fresh, constants);
+        }
+        Stream& stream = space.streams[current];
+        RoundView view{stream.main.repeats + lookBack, stream.main.numbers + lookBack, &longDraws,
+                       streamEnd};
+        // The next round's position 0 lies `lead` before where this one's true chain should end.
+        const std::uint32_t nextZero = first + chains * spacing - lead;
+        const std::uint32_t nextState = jumpState(streamState, nextZero);
+        NextRound next = startRound(space.streams[current ^ 1], nextState, generated);
+        const RoundResult result =
+            walkRound<HasExtra>(space, view, {first, spacing, jackpot}, next, constants, slots);
+        finishRound<HasExtra>(next, constants);
+        if (!result.valid || result.jackpot) {
+            // Drawn again by the other kernels: a round that held the jackpot, to stop at it, or
+            // one whose chain ran past the stream (never seen).
+            others(run, setup, std::min<std::int64_t>(fullDraws, target - run.draws), fractionLimit,
+                   stopAtJackpot);
+            if (run.jackpot) {
+                hit = true;
+                break;
+            }
+            ready = false;
+            continue;
+        }
+        run.draws += result.draws;
+        for (int s = 0; s < slots.count; ++s)
+            counts[slots.slot[s]] += result.counts[slots.slot[s]];
+        run.fractions += result.end - first;
+        run.state = jumpState(streamState, result.end);
+        ready = true;
+        if (result.whole && result.end >= nextZero && result.end - nextZero <= 2 * lead) {
+            current ^= 1;
+            first = result.end - nextZero;
+            streamState = nextState;
+            streamEnd = generated;
+        } else {
+            first = result.end;
+        }
+    }
+    const int stride = game.extraCount + 1;
+    for (int m = 0; m <= game.mainCount; ++m) {
+        for (int e = 0; e <= game.extraCount; ++e)
+            run.tiers[m * stride + e] += counts[static_cast<std::size_t>(8 * m + e)];
+    }
+    if (!hit && run.draws < target) {
+        others(run, setup, target - run.draws, fractionLimit, stopAtJackpot);
+        return;
+    }
+    run.jackpot = hit;
+}
+
+// The share of a pool's draws longer than eight fractions that the kernel still takes: each
+// costs about a hundred instructions.
+constexpr int gatherWindow = 8;
+constexpr double mostLongDraws = 0.05;
+
+}  // namespace
+
+GameKernel gatherGameKernel(const GameSetup& setup) {
+    const CpuFeatures& cpu = cpuFeatures();
+    const bool instructions = cpu.avx2 && cpu.bmi1 && cpu.bmi2 && cpu.fastPext && cpu.popcnt &&
+                              cpu.avx512f && cpu.avx512vl && cpu.avx512bw && cpu.avx512vbmi;
+    const Game& game = setup.game;
+    const bool fits = setup.tickets == 1 && setup.direct && !setup.repeats && game.mainCount >= 1 &&
+                      game.mainCount <= mostMain && game.extraCount <= mostExtra &&
+                      game.mainPool <= 64 && game.extraPool <= 64 &&
+                      meanFractionsPerDraw(game) <= longestMeanDraw;
+    if (!instructions || !fits) return nullptr;
+    if (longDrawShare(game.mainCount, game.mainPool, gatherWindow) > mostLongDraws ||
+        longDrawShare(game.extraCount, game.extraPool, gatherWindow) > mostLongDraws)
+        return nullptr;
+    return game.extraCount == 0 ? gatherKernel<false> : gatherKernel<true>;
+}
+
+#else
+
+GameKernel gatherGameKernel(const GameSetup&) {
+    return nullptr;
+}
+
+#endif
+
+}  // namespace zelkpick
