@@ -1,5 +1,14 @@
 #include "engines/program/draw_engine_pext.h"
 
+#if defined(__x86_64__)
+#if defined(__GNUC__) && !defined(__clang__)
+// g++ 12 takes the AVX-512 intrinsics' own undefined pass-through values for uninitialized ones
+// (its bug 105593); clang has no such warning and refuses its name.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -9,10 +18,6 @@
 #include "engines/cpu_features.h"
 #include "engines/generator_arithmetic.h"
 #include "engines/program/round_lanes.h"
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 namespace zelkpick {
 
@@ -203,8 +208,9 @@ constexpr std::ptrdiff_t weightsAfterNumbers =
 
 // Drawing the next round between the chains' steps: numbers chunk by chunk, repeat bytes a few
 // chunks behind.
+template <class Lanes>
 struct NextRound {
-    StatesAhead ahead;
+    typename Lanes::Ahead ahead;
     std::uint8_t* first = nullptr;  // the numbers of position 0
     std::uint8_t* at = nullptr;     // those of the next chunk
     std::uint8_t* end = nullptr;
@@ -217,9 +223,9 @@ inline void repeatChunk(std::uint8_t* numbers, const DrawConstants<Lanes>& const
 }
 
 template <class Lanes, bool repeated>
-inline void drawNextChunk(NextRound& next, const DrawConstants<Lanes>& constants) {
+inline void drawNextChunk(NextRound<Lanes>& next, const DrawConstants<Lanes>& constants) {
     if (next.at >= next.end) return;
-    drawChunk(next.ahead, constants.vectors, next.at);
+    Lanes::drawChunk(next.ahead, constants.vectors, next.at);
     if (next.at >= next.first + 32 * repeatLag) {
         repeatChunk<Lanes, repeated>(next.at - 32 * repeatLag, constants);
     }
@@ -227,9 +233,9 @@ inline void drawNextChunk(NextRound& next, const DrawConstants<Lanes>& constants
 }
 
 template <class Lanes, bool repeated>
-inline void finishRoundBody(NextRound& shared, const DrawConstants<Lanes>& constants) {
+inline void finishRoundBody(NextRound<Lanes>& shared, const DrawConstants<Lanes>& constants) {
     // A copy that the byte stores cannot reach, so that the states stay in registers.
-    NextRound next = shared;
+    NextRound<Lanes> next = shared;
     while (next.at < next.end)
         drawNextChunk<Lanes, repeated>(next, constants);
     std::uint8_t* from = next.end - 32 * repeatLag;
@@ -241,20 +247,20 @@ inline void finishRoundBody(NextRound& shared, const DrawConstants<Lanes>& const
 // Each instruction set's entry points: built for its instructions, the shared code taken whole.
 template <bool repeated>
 [[gnu::target("avx2"), gnu::noinline, gnu::flatten]] void finishRound(
-    NextRound& next, const DrawConstants<Avx2Lanes>& constants) {
+    NextRound<Avx2Lanes>& next, const DrawConstants<Avx2Lanes>& constants) {
     finishRoundBody<Avx2Lanes, repeated>(next, constants);
 }
 template <bool repeated>
 [[gnu::target("avx2,avx512f,avx512vl,avx512bw,avx512vbmi"), gnu::noinline, gnu::flatten]] void
-finishRound(NextRound& next, const DrawConstants<Avx512Lanes>& constants) {
-    finishRoundBody<Avx512Lanes, repeated>(next, constants);
+finishRound(NextRound<Avx512WideLanes>& next, const DrawConstants<Avx512WideLanes>& constants) {
+    finishRoundBody<Avx512WideLanes, repeated>(next, constants);
 }
 
 // A round of `positions` from `state` (the state before position 0) to be drawn into `stream`.
-[[gnu::target("avx2")]] NextRound startRound(Stream& stream, std::uint32_t state,
-                                             std::uint32_t positions) {
-    NextRound next;
-    next.ahead = statesAhead(state);
+template <class Lanes>
+NextRound<Lanes> startRound(Stream& stream, std::uint32_t state, std::uint32_t positions) {
+    NextRound<Lanes> next;
+    next.ahead = Lanes::statesAhead(state);
     next.first = stream.numbers + lookBack;
     next.at = next.first;
     next.end = next.first + (positions + 31) / 32 * 32;
@@ -302,10 +308,10 @@ using ChainPositions = std::array<std::uint32_t, chains>;
 template <class Lanes, bool repeated, bool byPext, std::size_t stride, std::size_t... c>
 inline void walkChainsBody(RoundView& shared, ChainPositions& positions,
                            std::uint8_t (*matches)[recordStride], const std::uint8_t** starts,
-                           std::uint32_t from, std::uint32_t to, NextRound& sharedNext,
+                           std::uint32_t from, std::uint32_t to, NextRound<Lanes>& sharedNext,
                            const DrawConstants<Lanes>& sharedConstants, std::index_sequence<c...>) {
     RoundView view = shared;
-    NextRound next = sharedNext;
+    NextRound<Lanes> next = sharedNext;
     // A copy that the byte stores cannot reach: in registers where there are enough of them (32
     // with AVX-512), else read from the stack, and never read again for fear of the stores.
     const DrawConstants<Lanes> constants = sharedConstants;
@@ -325,7 +331,7 @@ inline void walkChainsBody(RoundView& shared, ChainPositions& positions,
 template <bool repeated, bool byPext, std::size_t stride, std::size_t... c>
 [[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::noinline, gnu::flatten]] void walkChains(
     RoundView& shared, ChainPositions& positions, std::uint8_t (*matches)[recordStride],
-    const std::uint8_t** starts, std::uint32_t from, std::uint32_t to, NextRound& next,
+    const std::uint8_t** starts, std::uint32_t from, std::uint32_t to, NextRound<Avx2Lanes>& next,
     const DrawConstants<Avx2Lanes>& constants, std::index_sequence<c...> all) {
     walkChainsBody<Avx2Lanes, repeated, byPext, stride>(shared, positions, matches, starts, from,
                                                         to, next, constants, all);
@@ -334,10 +340,11 @@ template <bool repeated, bool byPext, std::size_t stride, std::size_t... c>
 [[gnu::target("avx2,bmi,bmi2,popcnt,avx512f,avx512vl,avx512bw,avx512vbmi"), gnu::noinline,
   gnu::flatten]] void
 walkChains(RoundView& shared, ChainPositions& positions, std::uint8_t (*matches)[recordStride],
-           const std::uint8_t** starts, std::uint32_t from, std::uint32_t to, NextRound& next,
-           const DrawConstants<Avx512Lanes>& constants, std::index_sequence<c...> all) {
-    walkChainsBody<Avx512Lanes, repeated, byPext, stride>(shared, positions, matches, starts, from,
-                                                          to, next, constants, all);
+           const std::uint8_t** starts, std::uint32_t from, std::uint32_t to,
+           NextRound<Avx512WideLanes>& next, const DrawConstants<Avx512WideLanes>& constants,
+           std::index_sequence<c...> all) {
+    walkChainsBody<Avx512WideLanes, repeated, byPext, stride>(shared, positions, matches, starts,
+                                                              from, to, next, constants, all);
 }
 
 // Counts of each match count among n noted draws.
@@ -387,7 +394,7 @@ struct RoundResult {
 
 template <class Lanes, bool repeated, bool byPext>
 [[gnu::target("avx2,bmi,bmi2,popcnt")]] RoundResult walkRound(
-    Workspace& space, RoundView& view, const RoundPlan& plan, NextRound& next,
+    Workspace& space, RoundView& view, const RoundPlan& plan, NextRound<Lanes>& next,
     const DrawConstants<Lanes>& constants) {
     const std::uint32_t recorded = std::min(recordedDraws, plan.draws);
     const std::uint32_t overrun = std::min(overrunDraws, plan.draws);
@@ -473,7 +480,8 @@ template <class Lanes, bool repeated, bool byPext>
             first = 0;
             streamEnd =
                 std::min(generated, (chains * spacing + 2 * lead + roundMargin + 31) / 32 * 32);
-            NextRound fresh = startRound(space.streams[current], streamState, streamEnd);
+            NextRound<Lanes> fresh =
+                startRound<Lanes>(space.streams[current], streamState, streamEnd);
             finishRound<repeated>(fresh, constants);
         }
         Stream& stream = space.streams[current];
@@ -482,8 +490,8 @@ template <class Lanes, bool repeated, bool byPext>
         // The next round's position 0 lies `lead` before where this one's true chain should end.
         const std::uint32_t nextZero = first + chains * fullSpacing - lead;
         const std::uint32_t nextState = jumpState(streamState, nextZero);
-        NextRound next;
-        if (full) next = startRound(space.streams[current ^ 1], nextState, generated);
+        NextRound<Lanes> next;
+        if (full) next = startRound<Lanes>(space.streams[current ^ 1], nextState, generated);
         const RoundResult result = walkRound<Lanes, repeated, byPext>(
             space, view, {first, draws, spacing}, next, constants);
         if (full) finishRound<repeated>(next, constants);
@@ -533,7 +541,8 @@ bool gatherInstructions() {
 DrawKernel avx512DrawKernel() {
     const CpuFeatures& cpu = cpuFeatures();
     const bool lanes = cpu.avx512f && cpu.avx512vl && cpu.avx512bw && cpu.avx512vbmi;
-    return gatherInstructions() && cpu.bmi2 && lanes ? gatherKernel<Avx512Lanes, true> : nullptr;
+    return gatherInstructions() && cpu.bmi2 && lanes ? gatherKernel<Avx512WideLanes, true>
+                                                     : nullptr;
 }
 
 DrawKernel pextDrawKernel() {

@@ -13,8 +13,8 @@ namespace zelkpick {
 // pext is slow microcode (AMD before family 19h). Null where the processor lacks the
 // instructions (AVX2, BMI1 and popcount; BMI2 too for the pext form).
 DrawKernel pextDrawKernel();
-// The pext form with the rounds drawn with AVX-512's VL, BW and VBMI (still eight lanes to a
-// vector): null without them.
+// The pext form with the rounds drawn with AVX-512's F, VL, BW and VBMI (the numbers sixteen
+// lanes to a vector): null without them.
 DrawKernel avx512DrawKernel();
 DrawKernel multiplyDrawKernel();
 

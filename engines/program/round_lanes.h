@@ -43,6 +43,7 @@ struct DrawVectors {
 }
 
 struct Avx2Lanes {
+    using Ahead = StatesAhead;
     // Read from memory in the walk: the compiler, given them as values, would make them afresh
     // in its sixteen registers at three instructions each.
     struct Vectors : DrawVectors {
@@ -50,6 +51,15 @@ struct Avx2Lanes {
         __m256i above31;
         __m256i weights[3];  // the weights of numbers 0-15, 16-31, 32-47, in both halves
     };
+
+    [[gnu::target("avx2")]] static Ahead statesAhead(std::uint32_t start) {
+        return zelkpick::statesAhead(start);
+    }
+
+    [[gnu::target("avx2")]] static void drawChunk(Ahead& ahead, const Vectors& vectors,
+                                                  std::uint8_t* at) {
+        zelkpick::drawChunk(ahead, vectors, at);
+    }
 
     [[gnu::target("avx2")]] static void setVectors(Vectors& vectors,
                                                    const NumberWeights& weightOf) {
@@ -132,6 +142,79 @@ struct Avx512Lanes {
         const __m256i weight =
             _mm256_permutex2var_epi8(vectors.weights[0], current, vectors.weights[1]);
         Avx2Lanes::store<repeated>(numbers, toRepeats, toWeights, bits, weight);
+    }
+};
+
+// The 6/46 kernel's form of the above, whose numbers do pay at sixteen lanes: the 32 states ahead
+// are two vectors of sixteen, and each number is the top byte of a 32 x 32-bit multiply; one
+// byte permute of two such products takes sixteen numbers to position order (14 instructions
+// for 32 numbers, against 32 at eight lanes). The repeat bytes are those of Avx512Lanes.
+struct Avx512WideLanes {
+    struct Ahead {
+        __m512i state[2];  // position k in lane k % 16 of vector k / 16, lowest bit cleared
+        __m512i increment[2];
+    };
+
+    struct Vectors : Avx512Lanes::Vectors {
+        __m512i wideMultiplier;  // of 32 steps
+        __m512i wideFactor;  // 46 << 24 in each 64-bit lane: the number is the product's top byte
+        __m512i positionOrder;  // the top bytes of the even and the odd lanes' products, in turn
+    };
+
+    [[gnu::target("avx2,avx512f")]] static void setVectors(Vectors& vectors,
+                                                           const NumberWeights& weightOf) {
+        Avx512Lanes::setVectors(vectors, weightOf);
+        vectors.wideMultiplier = _mm512_set1_epi32(static_cast<int>(jumpOf32.multiplier));
+        vectors.wideFactor = _mm512_set1_epi64(std::int64_t{46} << 24);
+        alignas(64) std::uint8_t order[64] = {};
+        for (int k = 0; k < 16; ++k)
+            order[k] = static_cast<std::uint8_t>(8 * (k / 2) + 7 + (k % 2 == 0 ? 0 : 64));
+        vectors.positionOrder = _mm512_load_si512(order);
+    }
+
+    [[gnu::target("avx2,avx512f")]] static Ahead statesAhead(std::uint32_t start) {
+        alignas(64) std::uint32_t cleared[2][16];
+        alignas(64) std::uint32_t increment[2][16];
+        std::uint32_t state = start;
+        for (int k = 0; k < 32; ++k) {
+            state = stepRandom(state);
+            cleared[k / 16][k % 16] = state & ~1u;
+            increment[k / 16][k % 16] =
+                jumpOf32.increment + ((state & 1u) != 0 ? jumpOf32.multiplier - 1u : 0u);
+        }
+        Ahead ahead;
+        for (int v = 0; v < 2; ++v) {
+            ahead.state[v] = _mm512_load_si512(cleared[v]);
+            ahead.increment[v] = _mm512_load_si512(increment[v]);
+        }
+        return ahead;
+    }
+
+    // The numbers of sixteen states, in position order in the low 16 bytes.
+    [[gnu::target("avx2,avx512f,avx512bw,avx512vbmi"), gnu::always_inline]] static __m128i
+    numbersOf(__m512i states, const Vectors& vectors) {
+        const __m512i even = _mm512_mul_epu32(states, vectors.wideFactor);
+        const __m512i odd = _mm512_mul_epu32(_mm512_srli_epi64(states, 32), vectors.wideFactor);
+        return _mm512_castsi512_si128(_mm512_permutex2var_epi8(even, vectors.positionOrder, odd));
+    }
+
+    [[gnu::target("avx2,avx512f,avx512bw,avx512vbmi")]] static void drawChunk(
+        Ahead& ahead, const Vectors& vectors, std::uint8_t* at) {
+        const __m256i numbers =
+            _mm256_inserti128_si256(_mm256_castsi128_si256(numbersOf(ahead.state[0], vectors)),
+                                    numbersOf(ahead.state[1], vectors), 1);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at), numbers);
+        for (int v = 0; v < 2; ++v) {
+            ahead.state[v] = _mm512_add_epi32(
+                _mm512_mullo_epi32(ahead.state[v], vectors.wideMultiplier), ahead.increment[v]);
+        }
+    }
+
+    template <bool repeated>
+    [[gnu::target("avx2,avx512f,avx512vl,avx512bw,avx512vbmi")]] static void repeatChunk(
+        std::uint8_t* numbers, std::ptrdiff_t toRepeats, std::ptrdiff_t toWeights,
+        const Vectors& vectors) {
+        Avx512Lanes::repeatChunk<repeated>(numbers, toRepeats, toWeights, vectors);
     }
 };
 
