@@ -66,7 +66,8 @@ TEST(PhiloxTest, KnownAnswersFromRandom123AndEveryLaneOfEveryPath) {
         bool (*words)(std::span<const PhiloxBlock>, std::uint64_t, std::span<PhiloxBlock>);
         std::size_t lanes;
     };
-    const Path paths[] = {{"avx2", avx2LaneWords, 24}, {"avx512", avx512LaneWords, 32}};
+    const Path paths[] = {{"avx2", avx2LaneWords, 24},
+                          {"avx512", avx512LaneWords, avx512StepDraws}};
     for (const KnownAnswer& answer : knownAnswers) {
         EXPECT_EQ(philoxWords(answer.counter, answer.key), answer.words);
         for (const Path& path : paths) {
@@ -171,6 +172,30 @@ TEST(PhiloxTest, KernelsAgreeOverLongRanges) {
                 EXPECT_EQ(tallyPhiloxRange(run, 0xffffff00u, count, kernel), portable)
                     << philoxKernelName(kernel) << " " << ticketCount;
             EXPECT_EQ(tierSum(portable), ticketCount * count);
+        }
+    }
+}
+
+// The AVX-512 lanes put off the draws that need a second block and finish them later, sixteen
+// at a time: such a draw as its own jackpot, or the draw after it, must still end the run at its
+// index with the same tally as the portable path.
+TEST(PhiloxTest, DrawsPutOffToASecondBlockEndTheRunAtTheirIndex) {
+    for (const Game& game : {Game{6, 46, 0, 0}, Game{7, 35, 0, 0}}) {
+        int found = 0;
+        for (std::uint64_t index = 3000; found < 6; ++index) {
+            if (drawPhilox(game, 99, index).fractions <= fractionsPerBlock) continue;
+            ++found;
+            for (const std::uint64_t jackpot : {index, index + 1}) {
+                const PhiloxDraw draw = drawPhilox(game, 99, jackpot);
+                const TicketMask ticket{draw.main, draw.extra};
+                const PhiloxRun run{game, 99, {&ticket, 1}, true};
+                const PhiloxTally portable =
+                    tallyPhiloxRange(run, 0, 1 << 14, PhiloxKernel::portable);
+                ASSERT_EQ(portable.jackpot, jackpot);
+                for (const PhiloxKernel kernel : vectorKernels)
+                    EXPECT_EQ(tallyPhiloxRange(run, 0, 1 << 14, kernel), portable)
+                        << philoxKernelName(kernel) << " " << jackpot;
+            }
         }
     }
 }

@@ -47,7 +47,9 @@ bool avx2LanesSuit(const PhiloxRun& run);
 void avx2LanesRange(const PhiloxRun& run, std::uint64_t first, std::uint64_t count,
                     PhiloxTally& tally);
 
-// AVX-512 (F, BW and VPOPCNTDQ): two interleaved groups of sixteen draws.
+// AVX-512 (F, BW and VPOPCNTDQ): four interleaved groups of sixteen draws a step; the draws
+// that need a second block are put off and finished sixteen at a time.
+inline constexpr int avx512StepDraws = 64;
 bool avx512LanesSuit(const PhiloxRun& run);
 bool avx512Here();
 void avx512LanesRange(const PhiloxRun& run, std::uint64_t first, std::uint64_t count,
@@ -60,7 +62,7 @@ std::uint64_t avx2LaneBlocks(std::uint64_t seed, std::uint64_t first, std::uint6
 std::uint64_t avx512LaneBlocks(std::uint64_t seed, std::uint64_t first, std::uint64_t count);
 
 // philoxWords for each counter as the kernel's lanes make them, one whole step of them (24 for
-// AVX2, 32 for AVX-512); false where the processor lacks the kernel.
+// AVX2, avx512StepDraws for AVX-512); false where the processor lacks the kernel.
 bool avx2LaneWords(std::span<const PhiloxBlock> counters, std::uint64_t seed,
                    std::span<PhiloxBlock> out);
 bool avx512LaneWords(std::span<const PhiloxBlock> counters, std::uint64_t seed,

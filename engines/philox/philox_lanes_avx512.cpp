@@ -1,5 +1,6 @@
 #include <Random123/philox.h>
 
+#include <algorithm>
 #include <bit>
 
 #include "engines/cpu_features.h"
@@ -10,6 +11,7 @@
 // g++ 12 takes the intrinsics' own undefined pass-through values for uninitialized ones (its
 // bug 105593); clang has no such warning and refuses its name.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 #include <immintrin.h>
 #endif
@@ -25,9 +27,10 @@ namespace zelkpick {
 
 namespace {
 
-constexpr int groups = 2;
+constexpr int groups = 4;
 constexpr int groupDraws = 16;
 constexpr int stepDraws = groups * groupDraws;
+static_assert(stepDraws == avx512StepDraws);
 constexpr int rounds = 10;
 
 struct Words {
@@ -187,22 +190,113 @@ template <int count>
     return jackpot;
 }
 
-struct Unfinished {
-    std::uint64_t index[stepDraws];
-    std::uint64_t sets[stepDraws];
+// Draws that had fewer than K numbers after their first block, noted for later: their index and
+// their numbers so far. Their second blocks are made sixteen at a time, as one vector group.
+struct Deferred {
+    static constexpr int room = groupDraws + stepDraws + 8;  // a whole vector stored past the end
+    alignas(64) std::uint64_t index[room]{};
+    alignas(64) std::uint64_t sets[room]{};
     int size = 0;
 
     [[ZELKPICK_AVX512]] void note(std::uint64_t first, int parity, const Made& made) {
-        alignas(64) std::uint64_t held[8];
-        _mm512_store_si512(held, made.sets);
-        for (int q = 0; q < 8; ++q) {
-            if ((made.unfinished >> q & 1) == 0) continue;
-            index[size] = first + static_cast<std::uint64_t>(2 * q + parity);
-            sets[size] = held[q];
-            ++size;
-        }
+        const __m512i lanes =
+            _mm512_add_epi64(_mm512_set1_epi64(static_cast<long long>(first) + parity),
+                             _mm512_setr_epi64(0, 2, 4, 6, 8, 10, 12, 14));
+        _mm512_storeu_si512(index + size, _mm512_maskz_compress_epi64(made.unfinished, lanes));
+        _mm512_storeu_si512(sets + size, _mm512_maskz_compress_epi64(made.unfinished, made.sets));
+        size += std::popcount(static_cast<unsigned>(made.unfinished));
     }
 };
+
+// The tally as it was before the step of the oldest deferred draw, to go back to when a jackpot
+// turns up while draws are deferred.
+struct Snapshot {
+    std::uint64_t tiers[8];
+    std::uint64_t draws;
+    TierBytes bytes;
+    std::uint64_t first;  // the step's first draw
+};
+
+// The low (`high` 0) or high (1) words of sixteen 64-bit values, in order.
+[[ZELKPICK_AVX512, gnu::always_inline]] inline __m512i wordsOf(const std::uint64_t* values,
+                                                               int high) {
+    const __m512i pick = _mm512_add_epi32(
+        _mm512_set1_epi32(high),
+        _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30));
+    return _mm512_permutex2var_epi32(_mm512_loadu_si512(values), pick,
+                                     _mm512_loadu_si512(values + 8));
+}
+
+// The deferred draws of one parity (lane q holds deferred draw 2q + parity, as the words' lanes
+// do) finished from the numbers of their second blocks; those that need a third block finished
+// one by one into the tally. Their tiers are added to `step`; returns the jackpot lanes.
+template <int count, int parity>
+[[ZELKPICK_AVX512, gnu::always_inline]] inline __mmask8 finishParity(
+    const PhiloxRun& run, const Setup& setup, const std::uint64_t* index, const std::uint64_t* sets,
+    std::uint32_t valid, const __m512i (&numbers)[4], __m512i& step, PhiloxTally& tally) {
+    const __m512i one = _mm512_set1_epi64(1);
+    const __m512i wanted = _mm512_set1_epi64(count);
+    __m512i set = _mm512_permutex2var_epi64(
+        _mm512_loadu_si512(sets),
+        _mm512_setr_epi64(parity, parity + 2, parity + 4, parity + 6, parity + 8, parity + 10,
+                          parity + 12, parity + 14),
+        _mm512_loadu_si512(sets + 8));
+    __m512i bits[8];
+    for (int j = 0; j < 4; ++j) {
+        bits[2 * j] = _mm512_sllv_epi64(one, fractionOf<parity, 0>(numbers[j]));
+        bits[2 * j + 1] = _mm512_sllv_epi64(one, fractionOf<parity, 1>(numbers[j]));
+    }
+    for (int f = 0; f < 8; ++f) {
+        const __mmask8 open = _mm512_cmplt_epi64_mask(_mm512_popcnt_epi64(set), wanted);
+        set = _mm512_mask_or_epi64(set, open, set, bits[f]);
+    }
+    __mmask8 lanes = 0;
+    for (int q = 0; q < 8; ++q)
+        lanes |= static_cast<__mmask8>((valid >> (2 * q + parity) & 1) << q);
+    const __mmask8 open = _mm512_mask_cmplt_epi64_mask(lanes, _mm512_popcnt_epi64(set), wanted);
+    __mmask8 jackpot = 0;
+    if (open != 0) {
+        // A third block: one by one, as rare as it is.
+        alignas(64) std::uint64_t held[8];
+        _mm512_store_si512(held, set);
+        for (int q = 0; q < 8; ++q) {
+            if ((open >> q & 1) == 0) continue;
+            DrawSets draw{{held[q] << 1, 0}, {}, std::popcount(held[q]), 0};
+            FractionStream stream{run.seed, index[2 * q + parity], 2 * fractionsPerBlock};
+            finishDraw(run.game, stream, draw);
+            if (addDraw(run, draw.main, draw.extra, tally.tiers.data(), tally.extraColumns))
+                jackpot = 1;
+        }
+    }
+    return jackpot | countTiers<count>(setup, {set, static_cast<__mmask8>(~lanes | open)}, step);
+}
+
+// Up to sixteen deferred draws (`size`) finished from their second blocks, made as one vector
+// group; their tiers added to `bytes`. Returns whether one is a jackpot.
+template <int count>
+[[ZELKPICK_AVX512]] bool finishDeferred(const PhiloxRun& run, const Setup& setup,
+                                        const std::uint64_t* index, const std::uint64_t* sets,
+                                        int size, TierBytes& bytes, PhiloxTally& tally) {
+    Words words[1];
+    words[0].w[0] = wordsOf(index, 0);
+    words[0].w[1] = wordsOf(index, 1);
+    words[0].w[2] = _mm512_set1_epi32(1);
+    words[0].w[3] = _mm512_setzero_si512();
+    philoxGroups(words, setup);
+    __m512i numbers[4];
+    for (int j = 0; j < 4; ++j)
+        numbers[j] = numbersOf(words[0].w[j], setup);
+    const auto valid = static_cast<std::uint32_t>((std::uint64_t{1} << size) - 1);
+    __m512i step = _mm512_setzero_si512();
+    const __mmask8 jackpot =
+        finishParity<count, 0>(run, setup, index, sets, valid, numbers, step, tally) |
+        finishParity<count, 1>(run, setup, index, sets, valid, numbers, step, tally);
+    const int adds = 2 * setup.ticketCount;
+    if (bytes.added + adds > 255) bytes.empty(tally);
+    bytes.bytes = _mm512_add_epi8(bytes.bytes, step);
+    bytes.added += adds;
+    return jackpot != 0;
+}
 
 template <int count>
 [[ZELKPICK_AVX512]] void rangeOf(const PhiloxRun& run, std::uint64_t first, std::uint64_t draws,
@@ -216,6 +310,30 @@ template <int count>
         setup.tickets[t] = _mm512_set1_epi64(static_cast<long long>(run.tickets[t].main.low >> 1));
     const int addsPerStep = 2 * groups * setup.ticketCount;
     TierBytes bytes{_mm512_setzero_si512(), 0};
+    Deferred deferred;
+    Snapshot before{};
+    // The deferred draws finished; false when one is a jackpot.
+    auto finishAll = [&] {
+        bool jackpot = false;
+        for (int at = 0; at < deferred.size; at += groupDraws)
+            jackpot |=
+                finishDeferred<count>(run, setup, deferred.index + at, deferred.sets + at,
+                                      std::min(groupDraws, deferred.size - at), bytes, tally);
+        return !jackpot;
+    };
+    // A jackpot was seen before draw `to`: the draws from `from` (or from the step of the oldest
+    // deferred draw, the tally put back as it was there) drawn again one by one, to find its
+    // index. False when the run ended there.
+    auto drawAgain = [&](std::uint64_t from, std::uint64_t to) {
+        if (deferred.size != 0) {
+            std::copy_n(before.tiers, tally.tiers.size(), tally.tiers.begin());
+            tally.draws = before.draws;
+            bytes = before.bytes;
+            from = before.first;
+            deferred.size = 0;
+        }
+        return drawOneByOne(run, from, to - from, tally);
+    };
     std::uint64_t done = 0;
     for (; done + stepDraws <= draws; done += stepDraws) {
         const std::uint64_t index = first + done;
@@ -237,26 +355,43 @@ template <int count>
             jackpot |= countTiers<count>(setup, made[g][1], step);
             unfinishedLanes |= made[g][0].unfinished | made[g][1].unfinished;
         }
-        if (bytes.added + addsPerStep > 255) bytes.empty(tally);
-        Unfinished unfinished;
-        if (unfinishedLanes != 0 && jackpot == 0)
-            for (int g = 0; g < groups; ++g)
-                for (int parity = 0; parity < 2; ++parity)
-                    unfinished.note(index + groupDraws * static_cast<std::uint64_t>(g), parity,
-                                    made[g][parity]);
-        if ((jackpot == 0 && unfinishedLanes == 0) ||
-            !stepHasJackpot(run, unfinished.index, unfinished.sets, unfinished.size, jackpot != 0,
-                            tally)) {
-            bytes.bytes = _mm512_add_epi8(bytes.bytes, step);
-            bytes.added += addsPerStep;
-            tally.draws += stepDraws;
+        if (jackpot != 0) {
+            if (!drawAgain(index, index + stepDraws)) {
+                done += stepDraws;
+                break;
+            }
             continue;
         }
-        // A jackpot in the step: drawn again one by one, to find its index.
-        if (!drawOneByOne(run, index, stepDraws, tally)) {
-            done += stepDraws;
-            break;
+        if (unfinishedLanes != 0) {
+            if (deferred.size == 0) {
+                std::copy(tally.tiers.begin(), tally.tiers.end(), before.tiers);
+                before.draws = tally.draws;
+                before.bytes = bytes;
+                before.first = index;
+            }
+            for (int g = 0; g < groups; ++g)
+                for (int parity = 0; parity < 2; ++parity)
+                    deferred.note(index + groupDraws * static_cast<std::uint64_t>(g), parity,
+                                  made[g][parity]);
         }
+        if (bytes.added + addsPerStep > 255) bytes.empty(tally);
+        bytes.bytes = _mm512_add_epi8(bytes.bytes, step);
+        bytes.added += addsPerStep;
+        tally.draws += stepDraws;
+        if (deferred.size >= groupDraws) {
+            if (finishAll()) {
+                deferred.size = 0;
+            } else if (!drawAgain(index, index + stepDraws)) {
+                done += stepDraws;
+                break;
+            }
+        }
+    }
+    if (deferred.size != 0) {
+        if (finishAll())
+            deferred.size = 0;
+        else
+            drawAgain(first + done, first + done);
     }
     bytes.empty(tally);
     if (run.stopAtJackpot && tally.jackpot) return;
