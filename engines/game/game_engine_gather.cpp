@@ -11,6 +11,9 @@
 #include "engines/generator_arithmetic.h"
 
 #if defined(__x86_64__)
+// g++ 12's AVX-512 headers leave the unused source of unmasked operations undefined and then
+// warn that it may be used uninitialized (its bug 105593).
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
 
 #include "engines/program/round_lanes.h"
@@ -129,11 +132,6 @@ struct WalkTables {
     PoolTables extra;
 };
 
-struct Constants {
-    Avx512Lanes::Vectors main;
-    Avx512Lanes::Vectors extra;
-    WalkTables walk;
-};
 
 // What a draw longer than its windows is drawn from, one fraction at a time.
 struct LongDraws {
@@ -184,13 +182,84 @@ struct LongDraw {
     return {p - start, 8 * main + extra};
 }
 
+// The 32 next states of the stream, sixteen to a vector in order, kept with their lowest bit
+// cleared as the integer draw wants them (32 steps keep that bit, so each lane has its own
+// increment).
+struct WideAhead {
+    __m512i state[2];
+    __m512i increment[2];
+};
+
+[[gnu::target(ZELKPICK_GATHER_TARGET)]] WideAhead wideAhead(std::uint32_t start) {
+    alignas(64) std::uint32_t cleared[32];
+    alignas(64) std::uint32_t increment[32];
+    std::uint32_t state = start;
+    for (int k = 0; k < 32; ++k) {
+        state = stepRandom(state);
+        cleared[k] = state & ~1u;
+        increment[k] = jumpOf32.increment + ((state & 1u) != 0 ? jumpOf32.multiplier - 1u : 0u);
+    }
+    WideAhead ahead;
+    for (int v = 0; v < 2; ++v) {
+        ahead.state[v] = _mm512_load_si512(cleared + 16 * v);
+        ahead.increment[v] = _mm512_load_si512(increment + 16 * v);
+    }
+    return ahead;
+}
+
+// A pool's multipliers: the even lanes' products keep the number in byte 4 of each 64-bit lane,
+// the odd lanes' (by 256 times the pool) in byte 5.
+struct WidePool {
+    __m512i even;
+    __m512i odd;
+};
+
+struct WideVectors {
+    __m512i multiplier;  // of 32 steps
+    __m512i order;       // bytes 4 and 5 of each 64-bit lane, in position order
+    WidePool main;
+    WidePool extra;
+};
+
+[[gnu::target(ZELKPICK_GATHER_TARGET)]] WideVectors wideVectors(int mainPool, int extraPool) {
+    WideVectors vectors;
+    vectors.multiplier = _mm512_set1_epi32(static_cast<int>(jumpOf32.multiplier));
+    alignas(64) std::uint8_t order[64] = {};
+    for (int k = 0; k < 32; ++k)
+        order[k] = static_cast<std::uint8_t>(64 * (k / 16) + 8 * (k % 16 / 2) + 4 + k % 2);
+    vectors.order = _mm512_load_si512(order);
+    vectors.main = {_mm512_set1_epi64(mainPool), _mm512_set1_epi64(std::int64_t{mainPool} << 8)};
+    vectors.extra = {_mm512_set1_epi64(extraPool), _mm512_set1_epi64(std::int64_t{extraPool} << 8)};
+    return vectors;
+}
+
+// The numbers less one of a pool at the 32 positions ahead, from the states and their odd lanes
+// moved down.
+[[gnu::target(ZELKPICK_GATHER_TARGET), gnu::always_inline]] inline __m256i wideNumbers(
+    const WideAhead& ahead, const __m512i (&high)[2], const WidePool& pool, __m512i order) {
+    constexpr __mmask64 oddBytes = 0x2020202020202020u;
+    __m512i both[2];
+    for (int v = 0; v < 2; ++v) {
+        both[v] = _mm512_mask_blend_epi8(oddBytes, _mm512_mul_epu32(ahead.state[v], pool.even),
+                                         _mm512_mul_epu32(high[v], pool.odd));
+    }
+    return _mm512_castsi512_si256(_mm512_permutex2var_epi8(both[0], order, both[1]));
+}
+
 // Drawing the next round between the chains' steps: numbers of both pools chunk by chunk, repeat
 // bytes a few chunks behind.
 struct NextRound {
-    StatesAhead ahead;
+    WideAhead ahead;
     std::uint8_t* first = nullptr;  // the main numbers of position 0
     std::uint8_t* at = nullptr;     // those of the next chunk
     std::uint8_t* end = nullptr;
+};
+
+struct Constants {
+    Avx512Lanes::Vectors main;
+    Avx512Lanes::Vectors extra;
+    WideVectors wide;
+    WalkTables walk;
 };
 
 template <bool HasExtra>
@@ -205,13 +274,19 @@ template <bool HasExtra>
 [[gnu::target(ZELKPICK_GATHER_TARGET)]] inline void drawNextChunk(NextRound& next,
                                                                   const Constants& constants) {
     if (next.at >= next.end) return;
+    const WideVectors& wide = constants.wide;
+    const __m512i high[2] = {_mm512_srli_epi64(next.ahead.state[0], 32),
+                             _mm512_srli_epi64(next.ahead.state[1], 32)};
     _mm256_store_si256(reinterpret_cast<__m256i*>(next.at),
-                       numbersAhead(next.ahead, constants.main.factor));
+                       wideNumbers(next.ahead, high, wide.main, wide.order));
     if constexpr (HasExtra) {
         _mm256_store_si256(reinterpret_cast<__m256i*>(next.at + toExtra),
-                           numbersAhead(next.ahead, constants.extra.factor));
+                           wideNumbers(next.ahead, high, wide.extra, wide.order));
     }
-    stepAhead(next.ahead, constants.main.multiplier);
+    for (int v = 0; v < 2; ++v) {
+        next.ahead.state[v] = _mm512_add_epi32(
+            _mm512_mullo_epi32(next.ahead.state[v], wide.multiplier), next.ahead.increment[v]);
+    }
     if (next.at >= next.first + 32 * repeatLag)
         repeatChunk<HasExtra>(next.at - 32 * repeatLag, constants);
     next.at += 32;
@@ -230,10 +305,10 @@ template <bool HasExtra>
 }
 
 // A round of `positions` from `state` (the state before position 0) to be drawn into `stream`.
-[[gnu::target("avx2")]] NextRound startRound(Stream& stream, std::uint32_t state,
-                                             std::uint32_t positions) {
+[[gnu::target(ZELKPICK_GATHER_TARGET)]] NextRound startRound(Stream& stream, std::uint32_t state,
+                                                             std::uint32_t positions) {
     NextRound next;
-    next.ahead = statesAhead(state);
+    next.ahead = wideAhead(state);
     next.first = stream.main.numbers + lookBack;
     next.at = next.first;
     next.end = next.first + (positions + 31) / 32 * 32;
@@ -411,7 +486,7 @@ RoundResult walkRound(Workspace& space, RoundView& view, const RoundPlan& plan, 
     return result;
 }
 
-[[gnu::target("avx2")]] Constants constantsOf(const GameSetup& setup) {
+[[gnu::target(ZELKPICK_GATHER_TARGET)]] Constants constantsOf(const GameSetup& setup) {
     const Game& game = setup.game;
     const DirectTicket& ticket = setup.directTickets[0];
     Constants constants;
@@ -423,8 +498,7 @@ RoundResult walkRound(Workspace& space, RoundView& view, const RoundPlan& plan, 
         extraWeight[n] = static_cast<std::uint8_t>((ticket.extra >> (n + 1)) & 1);
     Avx512Lanes::setVectors(constants.main, mainWeight);
     Avx512Lanes::setVectors(constants.extra, extraWeight);
-    constants.main.factor = _mm256_set1_epi32(game.mainPool);
-    constants.extra.factor = _mm256_set1_epi32(game.extraPool);
+    constants.wide = wideVectors(game.mainPool, game.extraPool);
     constants.walk.diagonal = 0x8040201008040200u;
     constants.walk.main = poolTables(game.mainCount);
     constants.walk.extra = poolTables(game.extraCount);
