@@ -132,7 +132,6 @@ struct WalkTables {
     PoolTables extra;
 };
 
-
 // What a draw longer than its windows is drawn from, one fraction at a time.
 struct LongDraws {
     int mainCount = 0;
