@@ -153,19 +153,19 @@ TEST(PhiloxTest, KernelsMakeTheDrawsOfTheRule) {
 }
 
 // Each vector path against the portable one over long ranges that cross the low counter word's
-// wrap, with 3 tickets and with 32 (the most the lane kernels take, whose tier bytes come
-// closest to overflowing).
+// wrap, with 1, 3, 10 and 32 tickets (the AVX2 lanes' byte form takes up to 10, the lane kernels
+// up to 32: with the most, the tier bytes come closest to overflowing).
 TEST(PhiloxTest, KernelsAgreeOverLongRanges) {
     const std::uint64_t draws = slowBuild ? 20000 : 400000;
     for (const Game& game : games) {
-        for (const std::uint64_t ticketCount : {3u, 32u}) {
+        for (const std::uint64_t ticketCount : {1u, 3u, 10u, 32u}) {
             std::vector<TicketMask> tickets;
             for (std::uint64_t i = 0; i < ticketCount; ++i) {
                 const PhiloxDraw draw = drawPhilox(game, 12345, 1u << 30 | i);
                 tickets.push_back({draw.main, draw.extra});
             }
             const PhiloxRun run{game, 7, tickets, false};
-            const std::uint64_t count = (ticketCount == 3 ? draws : draws / 8) + 3;
+            const std::uint64_t count = (ticketCount <= 3 ? draws : draws / 8) + 3;
             const PhiloxTally portable =
                 tallyPhiloxRange(run, 0xffffff00u, count, PhiloxKernel::portable);
             for (const PhiloxKernel kernel : vectorKernels)

@@ -3,6 +3,7 @@
 
 #include "engines/cpu_features.h"
 #include "engines/philox/philox_avx2.h"
+#include "engines/philox/philox_bytes_avx2.h"
 #include "engines/philox/philox_lanes.h"
 
 namespace zelkpick {
@@ -215,6 +216,7 @@ bool avx2LanesSuit(const PhiloxRun& run) {
 
 void avx2LanesRange(const PhiloxRun& run, std::uint64_t first, std::uint64_t count,
                     PhiloxTally& tally) {
+    if (byteFormSuits(run)) return avx2BytesRange(run, first, count, tally);
     withMainCount(run.game.mainCount,
                   [&]<int mainCount>() { rangeOf<mainCount>(run, first, count, tally); });
 }
