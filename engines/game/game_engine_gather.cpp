@@ -16,7 +16,7 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
 
-#include "engines/program/round_lanes.h"
+#include "engines/states_ahead.h"
 #endif
 
 namespace zelkpick {
@@ -54,7 +54,8 @@ constexpr std::uint32_t longMark = 64;
 constexpr std::uint32_t capacity = (2 * lead + (chains - 1) * longestSpacing +
                                     16 * (chainDraws + overrunDraws) + 2 * longMark + 63) /
                                    64 * 64;
-constexpr std::uint32_t repeatLag = 4;  // chunks the repeat bytes trail the numbers by
+constexpr std::uint32_t chunk = 64;     // positions drawn at a time
+constexpr std::uint32_t repeatLag = 2;  // chunks the repeat bytes trail the numbers by
 constexpr std::uint32_t recordStride = (chainDraws + overrunDraws + 63) / 64 * 64;
 // Slots of a draw: 8 m + e, m its main and e its extra matches.
 constexpr int slotCount = 128;
@@ -218,9 +219,17 @@ struct WideVectors {
     __m512i order;       // bytes 4 and 5 of each 64-bit lane, in position order
     WidePool main;
     WidePool extra;
+    __m512i repeatBits[8];  // bits 1 to d - 1 for distance d; at 0, none within 7
+    __m512i mainWeights;    // by the number less one
+    __m512i extraWeights;
 };
 
-[[gnu::target(ZELKPICK_GATHER_TARGET)]] WideVectors wideVectors(int mainPool, int extraPool) {
+// A pool's weight of each number less one: 1 when the ticket holds it.
+using NumberWeights = std::uint8_t[64];
+
+[[gnu::target(ZELKPICK_GATHER_TARGET)]] WideVectors wideVectors(int mainPool, int extraPool,
+                                                                const NumberWeights& mainWeight,
+                                                                const NumberWeights& extraWeight) {
     WideVectors vectors;
     vectors.multiplier = _mm512_set1_epi32(static_cast<int>(jumpOf32.multiplier));
     alignas(64) std::uint8_t order[64] = {};
@@ -229,6 +238,11 @@ struct WideVectors {
     vectors.order = _mm512_load_si512(order);
     vectors.main = {_mm512_set1_epi64(mainPool), _mm512_set1_epi64(std::int64_t{mainPool} << 8)};
     vectors.extra = {_mm512_set1_epi64(extraPool), _mm512_set1_epi64(std::int64_t{extraPool} << 8)};
+    vectors.repeatBits[0] = _mm512_set1_epi8(static_cast<char>(0xFE));
+    for (int d = 1; d < 8; ++d)
+        vectors.repeatBits[d] = _mm512_set1_epi8(static_cast<char>((1 << d) - 2));
+    vectors.mainWeights = _mm512_loadu_si512(mainWeight);
+    vectors.extraWeights = _mm512_loadu_si512(extraWeight);
     return vectors;
 }
 
@@ -255,18 +269,30 @@ struct NextRound {
 };
 
 struct Constants {
-    Avx512Lanes::Vectors main;
-    Avx512Lanes::Vectors extra;
     WideVectors wide;
     WalkTables walk;
 };
 
+// The repeat bytes of the chunk whose numbers are at `numbers`, from their numbers and the seven
+// before (the farthest first, so that the nearest equal number decides), with the weights.
+[[gnu::target(ZELKPICK_GATHER_TARGET), gnu::always_inline]] inline void repeatChunk(
+    std::uint8_t* numbers, const __m512i (&repeatBits)[8], __m512i weights) {
+    const __m512i current = _mm512_load_si512(numbers);
+    __m512i bits = repeatBits[0];
+    for (int d = 7; d > 0; --d) {
+        const __mmask64 same = _mm512_cmpeq_epi8_mask(current, _mm512_loadu_si512(numbers - d));
+        bits = _mm512_mask_mov_epi8(bits, same, repeatBits[d]);
+    }
+    _mm512_store_si512(numbers + toRepeats,
+                       _mm512_or_si512(bits, _mm512_permutexvar_epi8(current, weights)));
+}
+
 template <bool HasExtra>
 [[gnu::target(ZELKPICK_GATHER_TARGET)]] inline void repeatChunk(std::uint8_t* numbers,
                                                                 const Constants& constants) {
-    Avx512Lanes::repeatChunk<false>(numbers, toRepeats, 0, constants.main);
-    if constexpr (HasExtra)
-        Avx512Lanes::repeatChunk<false>(numbers + toExtra, toRepeats, 0, constants.extra);
+    const WideVectors& wide = constants.wide;
+    repeatChunk(numbers, wide.repeatBits, wide.mainWeights);
+    if constexpr (HasExtra) repeatChunk(numbers + toExtra, wide.repeatBits, wide.extraWeights);
 }
 
 template <bool HasExtra>
@@ -274,21 +300,24 @@ template <bool HasExtra>
                                                                   const Constants& constants) {
     if (next.at >= next.end) return;
     const WideVectors& wide = constants.wide;
-    const __m512i high[2] = {_mm512_srli_epi64(next.ahead.state[0], 32),
-                             _mm512_srli_epi64(next.ahead.state[1], 32)};
-    _mm256_store_si256(reinterpret_cast<__m256i*>(next.at),
-                       wideNumbers(next.ahead, high, wide.main, wide.order));
-    if constexpr (HasExtra) {
-        _mm256_store_si256(reinterpret_cast<__m256i*>(next.at + toExtra),
-                           wideNumbers(next.ahead, high, wide.extra, wide.order));
+    for (std::uint32_t half = 0; half < chunk; half += 32) {
+        const __m512i high[2] = {_mm512_srli_epi64(next.ahead.state[0], 32),
+                                 _mm512_srli_epi64(next.ahead.state[1], 32)};
+        _mm256_store_si256(reinterpret_cast<__m256i*>(next.at + half),
+                           wideNumbers(next.ahead, high, wide.main, wide.order));
+        if constexpr (HasExtra) {
+            _mm256_store_si256(reinterpret_cast<__m256i*>(next.at + half + toExtra),
+                               wideNumbers(next.ahead, high, wide.extra, wide.order));
+        }
+        for (int v = 0; v < 2; ++v) {
+            next.ahead.state[v] =
+                _mm512_add_epi32(_mm512_mullo_epi32(next.ahead.state[v], wide.multiplier),
+                                 next.ahead.increment[v]);
+        }
     }
-    for (int v = 0; v < 2; ++v) {
-        next.ahead.state[v] = _mm512_add_epi32(
-            _mm512_mullo_epi32(next.ahead.state[v], wide.multiplier), next.ahead.increment[v]);
-    }
-    if (next.at >= next.first + 32 * repeatLag)
-        repeatChunk<HasExtra>(next.at - 32 * repeatLag, constants);
-    next.at += 32;
+    if (next.at >= next.first + chunk * repeatLag)
+        repeatChunk<HasExtra>(next.at - chunk * repeatLag, constants);
+    next.at += chunk;
 }
 
 template <bool HasExtra>
@@ -297,9 +326,9 @@ template <bool HasExtra>
     NextRound next = shared;
     while (next.at < next.end)
         drawNextChunk<HasExtra>(next, constants);
-    std::uint8_t* from = next.end - 32 * repeatLag;
-    for (std::uint8_t* chunk = std::max(from, next.first); chunk < next.end; chunk += 32)
-        repeatChunk<HasExtra>(chunk, constants);
+    std::uint8_t* from = next.end - chunk * repeatLag;
+    for (std::uint8_t* at = std::max(from, next.first); at < next.end; at += chunk)
+        repeatChunk<HasExtra>(at, constants);
     shared = next;
 }
 
@@ -310,7 +339,7 @@ template <bool HasExtra>
     next.ahead = wideAhead(state);
     next.first = stream.main.numbers + lookBack;
     next.at = next.first;
-    next.end = next.first + (positions + 31) / 32 * 32;
+    next.end = next.first + (positions + chunk - 1) / chunk * chunk;
     return next;
 }
 
@@ -495,9 +524,7 @@ RoundResult walkRound(Workspace& space, RoundView& view, const RoundPlan& plan, 
         mainWeight[n] = static_cast<std::uint8_t>((ticket.ones >> (n + 1)) & 1);
     for (int n = 0; n < game.extraPool; ++n)
         extraWeight[n] = static_cast<std::uint8_t>((ticket.extra >> (n + 1)) & 1);
-    Avx512Lanes::setVectors(constants.main, mainWeight);
-    Avx512Lanes::setVectors(constants.extra, extraWeight);
-    constants.wide = wideVectors(game.mainPool, game.extraPool);
+    constants.wide = wideVectors(game.mainPool, game.extraPool, mainWeight, extraWeight);
     constants.walk.diagonal = 0x8040201008040200u;
     constants.walk.main = poolTables(game.mainCount);
     constants.walk.extra = poolTables(game.extraCount);
@@ -543,7 +570,8 @@ template <bool HasExtra>
     // spread.
     const auto roundMargin =
         static_cast<std::uint32_t>(overrunDraws * meanFractionsPerDraw(game) + 512);
-    const std::uint32_t generated = (2 * lead + chains * spacing + roundMargin + 31) / 32 * 32;
+    const std::uint32_t generated =
+        (2 * lead + chains * spacing + roundMargin + chunk - 1) / chunk * chunk;
     const std::size_t jackpot =
         stopAtJackpot ? static_cast<std::size_t>(8 * game.mainCount + game.extraCount) : slotCount;
     // A round's true chain makes at most this many draws; the last ones are made by the other
