@@ -12,8 +12,9 @@
 
 #if defined(__x86_64__)
 // g++ 12's AVX-512 headers leave the unused source of unmasked operations undefined and then
-// warn that it may be used uninitialized (its bug 105593).
+// warn that it is or may be used uninitialized (its bug 105593).
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #include <immintrin.h>
 
 #include "engines/states_ahead.h"
@@ -62,9 +63,16 @@ constexpr int slotCount = 128;
 constexpr int mostMain = 8;
 constexpr int mostExtra = 7;
 
+// How a whole draw takes its extra numbers: none; from the extra pool's repeat bytes as the main
+// numbers; or, for one or two extra numbers, from a byte per position holding the extra draw
+// that starts there, its length and 16 times its matches, stored mainCount positions early so
+// that the walk loads the eight where a main draw can end with its main repeat bytes.
+enum class Extra { none, gathered, bytes };
+
 struct PoolStream {
     alignas(64) std::uint8_t numbers[lookBack + capacity];  // the number less one
-    alignas(64) std::uint8_t repeats[lookBack + capacity];
+    alignas(64) std::uint8_t repeats[lookBack + capacity];  // or the extra draw bytes
+    alignas(64) std::uint8_t weights[lookBack + capacity];  // of the extra draw bytes
 };
 
 struct Stream {
@@ -74,6 +82,7 @@ struct Stream {
 
 // The arrays of a stream at fixed distances from the main pool's numbers.
 constexpr std::ptrdiff_t toRepeats = offsetof(PoolStream, repeats) - offsetof(PoolStream, numbers);
+constexpr std::ptrdiff_t toWeights = offsetof(PoolStream, weights) - offsetof(PoolStream, numbers);
 constexpr std::ptrdiff_t toExtra = offsetof(Stream, extra) - offsetof(Stream, main);
 
 struct Workspace {
@@ -90,6 +99,7 @@ Workspace* newWorkspace() {
         for (PoolStream* pool : {&stream.main, &stream.extra}) {
             std::memset(pool->numbers, 0, lookBack);
             std::memset(pool->repeats, 0, lookBack);
+            std::memset(pool->weights, 0, lookBack);
         }
     }
     return space;
@@ -107,6 +117,7 @@ Workspace& workspace() {
 struct PoolTables {
     std::uint64_t weightMask[128];
     std::uint8_t length[128];
+    std::uint8_t shift[128];  // 8 (length - count): the extra draw byte at its end
 };
 
 PoolTables poolTables(int count) {
@@ -119,7 +130,10 @@ PoolTables poolTables(int count) {
         for (unsigned j = 0; j < 8 && found < count; ++j) {
             if ((isNew >> j & 1) == 0) continue;
             bytes |= std::uint64_t{1} << (8 * j);
-            if (++found == count) tables.length[gathered] = static_cast<std::uint8_t>(j + 1);
+            if (++found == count) {
+                tables.length[gathered] = static_cast<std::uint8_t>(j + 1);
+                tables.shift[gathered] = static_cast<std::uint8_t>(8 * (j + 1 - count));
+            }
         }
         tables.weightMask[gathered] = found == count ? bytes : 0;
     }
@@ -222,6 +236,9 @@ struct WideVectors {
     __m512i repeatBits[8];  // bits 1 to d - 1 for distance d; at 0, none within 7
     __m512i mainWeights;    // by the number less one
     __m512i extraWeights;
+    __m512i lengths[9];  // each byte k at k, 15 (a long draw) at 0
+    int mainCount;
+    int extraCount;
 };
 
 // A pool's weight of each number less one: 1 when the ticket holds it.
@@ -241,6 +258,9 @@ using NumberWeights = std::uint8_t[64];
     vectors.repeatBits[0] = _mm512_set1_epi8(static_cast<char>(0xFE));
     for (int d = 1; d < 8; ++d)
         vectors.repeatBits[d] = _mm512_set1_epi8(static_cast<char>((1 << d) - 2));
+    vectors.lengths[0] = _mm512_set1_epi8(15);
+    for (int k = 1; k < 9; ++k)
+        vectors.lengths[k] = _mm512_set1_epi8(static_cast<char>(k));
     vectors.mainWeights = _mm512_loadu_si512(mainWeight);
     vectors.extraWeights = _mm512_loadu_si512(extraWeight);
     return vectors;
@@ -287,15 +307,48 @@ struct Constants {
                        _mm512_or_si512(bits, _mm512_permutexvar_epi8(current, weights)));
 }
 
-template <bool HasExtra>
+// The extra draw bytes of the chunk whose extra numbers are at `numbers`: one number, or two,
+// the second the first position after the first with another number (within seven), its weights
+// read from the weights of the chunk and the next.
+[[gnu::target(ZELKPICK_GATHER_TARGET), gnu::always_inline]] inline void extraDrawChunk(
+    std::uint8_t* numbers, const WideVectors& wide) {
+    const __m512i current = _mm512_load_si512(numbers);
+    const __m512i weight = _mm512_load_si512(numbers + toWeights);
+    __m512i draws;
+    if (wide.extraCount == 1) {
+        draws = _mm512_or_si512(wide.lengths[1], _mm512_slli_epi16(weight, 4));
+    } else {
+        __m512i length = wide.lengths[0];
+        __m512i second = _mm512_setzero_si512();
+        for (int d = 7; d > 0; --d) {
+            const __mmask64 other =
+                _mm512_cmpneq_epi8_mask(current, _mm512_loadu_si512(numbers + d));
+            length = _mm512_mask_mov_epi8(length, other, wide.lengths[d + 1]);
+            second = _mm512_mask_loadu_epi8(second, other, numbers + toWeights + d);
+        }
+        draws = _mm512_or_si512(length, _mm512_slli_epi16(_mm512_add_epi8(weight, second), 4));
+    }
+    _mm512_storeu_si512(numbers + toRepeats - wide.mainCount, draws);
+}
+
+[[gnu::target(ZELKPICK_GATHER_TARGET), gnu::always_inline]] inline void weightChunk(
+    std::uint8_t* numbers, __m512i weights) {
+    _mm512_store_si512(numbers + toWeights,
+                       _mm512_permutexvar_epi8(_mm512_load_si512(numbers), weights));
+}
+
+// The repeat bytes (or the extra draw bytes) of the chunk at `numbers`.
+template <Extra kind>
 [[gnu::target(ZELKPICK_GATHER_TARGET)]] inline void repeatChunk(std::uint8_t* numbers,
                                                                 const Constants& constants) {
     const WideVectors& wide = constants.wide;
     repeatChunk(numbers, wide.repeatBits, wide.mainWeights);
-    if constexpr (HasExtra) repeatChunk(numbers + toExtra, wide.repeatBits, wide.extraWeights);
+    if constexpr (kind == Extra::gathered)
+        repeatChunk(numbers + toExtra, wide.repeatBits, wide.extraWeights);
+    if constexpr (kind == Extra::bytes) extraDrawChunk(numbers + toExtra, wide);
 }
 
-template <bool HasExtra>
+template <Extra kind>
 [[gnu::target(ZELKPICK_GATHER_TARGET)]] inline void drawNextChunk(NextRound& next,
                                                                   const Constants& constants) {
     if (next.at >= next.end) return;
@@ -305,7 +358,7 @@ template <bool HasExtra>
                                  _mm512_srli_epi64(next.ahead.state[1], 32)};
         _mm256_store_si256(reinterpret_cast<__m256i*>(next.at + half),
                            wideNumbers(next.ahead, high, wide.main, wide.order));
-        if constexpr (HasExtra) {
+        if constexpr (kind != Extra::none) {
             _mm256_store_si256(reinterpret_cast<__m256i*>(next.at + half + toExtra),
                                wideNumbers(next.ahead, high, wide.extra, wide.order));
         }
@@ -315,20 +368,25 @@ template <bool HasExtra>
                                  next.ahead.increment[v]);
         }
     }
+    // The extra draw bytes read the weights of the chunk after theirs.
+    if constexpr (kind == Extra::bytes) {
+        if (next.at >= next.first + chunk) weightChunk(next.at - chunk + toExtra, wide.extraWeights);
+    }
     if (next.at >= next.first + chunk * repeatLag)
-        repeatChunk<HasExtra>(next.at - chunk * repeatLag, constants);
+        repeatChunk<kind>(next.at - chunk * repeatLag, constants);
     next.at += chunk;
 }
 
-template <bool HasExtra>
+template <Extra kind>
 [[gnu::target(ZELKPICK_GATHER_TARGET), gnu::noinline, gnu::flatten]] void finishRound(
     NextRound& shared, const Constants& constants) {
     NextRound next = shared;
     while (next.at < next.end)
-        drawNextChunk<HasExtra>(next, constants);
+        drawNextChunk<kind>(next, constants);
+    if constexpr (kind == Extra::bytes) weightChunk(next.end - chunk + toExtra, constants.wide.extraWeights);
     std::uint8_t* from = next.end - chunk * repeatLag;
     for (std::uint8_t* at = std::max(from, next.first); at < next.end; at += chunk)
-        repeatChunk<HasExtra>(at, constants);
+        repeatChunk<kind>(at, constants);
     shared = next;
 }
 
@@ -345,7 +403,7 @@ template <bool HasExtra>
 
 // One chain's draw at `at` (its main repeat byte): its slot noted, the next draw's place
 // returned.
-template <bool HasExtra>
+template <Extra kind>
 [[gnu::target("bmi,bmi2,popcnt")]] inline const std::uint8_t* stepAt(RoundView& view,
                                                                      const WalkTables& tables,
                                                                      const std::uint8_t* at,
@@ -355,7 +413,15 @@ template <bool HasExtra>
     const std::uint64_t gathered = _pext_u64(bits, tables.diagonal);
     std::size_t length = tables.main.length[gathered];
     auto slot = static_cast<unsigned>(8 * std::popcount(bits & tables.main.weightMask[gathered]));
-    if constexpr (HasExtra) {
+    if constexpr (kind == Extra::bytes) {
+        // The extra draw bytes from where the main draw can end; the one where it does.
+        std::uint64_t extraDraws;
+        std::memcpy(&extraDraws, at + toExtra, 8);
+        const std::uint64_t extra = extraDraws >> tables.main.shift[gathered];
+        length += extra & 15;
+        slot += static_cast<unsigned>(extra >> 4 & 7);
+    }
+    if constexpr (kind == Extra::gathered) {
         std::uint64_t extraBits;
         std::memcpy(&extraBits, at + length + toExtra, 8);
         const std::uint64_t extraGathered = _pext_u64(extraBits, tables.diagonal);
@@ -363,7 +429,9 @@ template <bool HasExtra>
         slot += static_cast<unsigned>(
             std::popcount(extraBits & tables.extra.weightMask[extraGathered]));
     }
-    if (length >= longMark) [[unlikely]] {
+    // An extra draw byte marks a long draw by the length 15.
+    constexpr std::size_t longest = kind == Extra::bytes ? 16 : longMark - 1;
+    if (length > longest) [[unlikely]] {
         const LongDraw draw = longDraw(view, at);
         view.overrun = view.overrun || draw.length == 0;
         length = draw.length;
@@ -377,7 +445,7 @@ using ChainPositions = std::array<std::uint32_t, chains>;
 
 // The chains' draws [from, to) in step, the next round drawn between them; with a `stride`, each
 // draw's start is kept at starts[c * stride + i - from].
-template <bool HasExtra, std::size_t stride, std::size_t... c>
+template <Extra kind, std::size_t stride, std::size_t... c>
 [[gnu::target(ZELKPICK_GATHER_TARGET), gnu::noinline, gnu::flatten]] void walkChains(
     RoundView& shared, ChainPositions& positions, std::uint8_t (*notes)[recordStride],
     const std::uint8_t** starts, std::uint32_t from, std::uint32_t to, NextRound& sharedNext,
@@ -391,8 +459,10 @@ template <bool HasExtra, std::size_t stride, std::size_t... c>
         if constexpr (stride != 0) {
             ((starts[c * stride + i - from] = at[c]), ...);
         }
-        ((at[c] = stepAt<HasExtra>(view, constants.walk, at[c], &notes[c][i])), ...);
-        drawNextChunk<HasExtra>(next, constants);
+        ((at[c] = stepAt<kind>(view, constants.walk, at[c], &notes[c][i])), ...);
+        // A step takes about 36 positions: a chunk every other step spreads the drawing over
+        // the walk.
+        if ((i & 1) != 0) drawNextChunk<kind>(next, constants);
     }
     ((positions[c] = static_cast<std::uint32_t>(at[c] - view.repeats)), ...);
     shared.overrun = view.overrun;
@@ -457,19 +527,19 @@ bool holds(const std::uint8_t* notes, std::uint32_t n, std::size_t slot) {
     return slot < slotCount && std::memchr(notes, static_cast<int>(slot), n) != nullptr;
 }
 
-template <bool HasExtra>
+template <Extra kind>
 RoundResult walkRound(Workspace& space, RoundView& view, const RoundPlan& plan, NextRound& next,
                       const Constants& constants, const Slots& slots) {
     ChainPositions at;
     for (int c = 0; c < chains; ++c)
         at[c] = plan.first + static_cast<std::uint32_t>(c) * plan.spacing;
     constexpr auto all = std::make_index_sequence<chains>();
-    walkChains<HasExtra, recordedDraws>(view, at, space.notes, &space.starts[0][0], 0,
+    walkChains<kind, recordedDraws>(view, at, space.notes, &space.starts[0][0], 0,
                                         recordedDraws, next, constants, all);
-    walkChains<HasExtra, 0>(view, at, space.notes, nullptr, recordedDraws, chainDraws, next,
+    walkChains<kind, 0>(view, at, space.notes, nullptr, recordedDraws, chainDraws, next,
                             constants, all);
     const ChainPositions ends = at;
-    walkChains<HasExtra, overrunDraws>(view, at, space.notes, &space.overrunStarts[0][0],
+    walkChains<kind, overrunDraws>(view, at, space.notes, &space.overrunStarts[0][0],
                                        chainDraws, chainDraws + overrunDraws, next, constants, all);
 
     RoundResult result;
@@ -525,6 +595,8 @@ RoundResult walkRound(Workspace& space, RoundView& view, const RoundPlan& plan, 
     for (int n = 0; n < game.extraPool; ++n)
         extraWeight[n] = static_cast<std::uint8_t>((ticket.extra >> (n + 1)) & 1);
     constants.wide = wideVectors(game.mainPool, game.extraPool, mainWeight, extraWeight);
+    constants.wide.mainCount = game.mainCount;
+    constants.wide.extraCount = game.extraCount;
     constants.walk.diagonal = 0x8040201008040200u;
     constants.walk.main = poolTables(game.mainCount);
     constants.walk.extra = poolTables(game.extraCount);
@@ -553,7 +625,7 @@ Slots slotsOf(const Game& game) {
     return slots;
 }
 
-template <bool HasExtra>
+template <Extra kind>
 [[gnu::target("avx2,bmi,bmi2,popcnt")]] void gatherKernel(GameEngineRun& run,
                                                           const GameSetup& setup,
                                                           std::int64_t maxDraws,
@@ -593,7 +665,7 @@ template <bool HasExtra>
             first = 0;
             streamEnd = generated;
             NextRound fresh = startRound(space.streams[current], streamState, streamEnd);
-            finishRound<HasExtra>(fresh, constants);
+            finishRound<kind>(fresh, constants);
         }
         Stream& stream = space.streams[current];
         RoundView view{stream.main.repeats + lookBack, stream.main.numbers + lookBack, &longDraws,
@@ -603,8 +675,8 @@ template <bool HasExtra>
         const std::uint32_t nextState = jumpState(streamState, nextZero);
         NextRound next = startRound(space.streams[current ^ 1], nextState, generated);
         const RoundResult result =
-            walkRound<HasExtra>(space, view, {first, spacing, jackpot}, next, constants, slots);
-        finishRound<HasExtra>(next, constants);
+            walkRound<kind>(space, view, {first, spacing, jackpot}, next, constants, slots);
+        finishRound<kind>(next, constants);
         if (!result.valid || result.jackpot) {
             // Drawn again by the other kernels: a round that held the jackpot, to stop at it, or
             // one whose chain ran past the stream (never seen).
@@ -664,7 +736,9 @@ GameKernel gatherGameKernel(const GameSetup& setup) {
     if (longDrawShare(game.mainCount, game.mainPool, gatherWindow) > mostLongDraws ||
         longDrawShare(game.extraCount, game.extraPool, gatherWindow) > mostLongDraws)
         return nullptr;
-    return game.extraCount == 0 ? gatherKernel<false> : gatherKernel<true>;
+    if (game.extraCount == 0) return gatherKernel<Extra::none>;
+    return game.extraCount <= 2 && game.mainCount >= 2 ? gatherKernel<Extra::bytes>
+                                                       : gatherKernel<Extra::gathered>;
 }
 
 #else
