@@ -286,7 +286,11 @@ struct NextRound {
     std::uint8_t* first = nullptr;  // the main numbers of position 0
     std::uint8_t* at = nullptr;     // those of the next chunk
     std::uint8_t* end = nullptr;
+    std::uint32_t pace = 0;  // chunks a walk's step, in units of 1 / creditUnit
+    std::uint32_t credit = 0;
 };
+
+constexpr std::uint32_t creditUnit = 1 << 16;
 
 struct Constants {
     WideVectors wide;
@@ -398,6 +402,8 @@ template <Extra kind>
     next.first = stream.main.numbers + lookBack;
     next.at = next.first;
     next.end = next.first + (positions + chunk - 1) / chunk * chunk;
+    const std::uint64_t chunks = (positions + chunk - 1) / chunk;
+    next.pace = static_cast<std::uint32_t>(chunks * creditUnit / (chainDraws + overrunDraws) + 1);
     return next;
 }
 
@@ -460,9 +466,12 @@ template <Extra kind, std::size_t stride, std::size_t... c>
             ((starts[c * stride + i - from] = at[c]), ...);
         }
         ((at[c] = stepAt<kind>(view, constants.walk, at[c], &notes[c][i])), ...);
-        // A step takes about 36 positions: a chunk every other step spreads the drawing over
-        // the walk.
-        if ((i & 1) != 0) drawNextChunk<kind>(next, constants);
+        // The chunks spread evenly over the walk's steps.
+        next.credit += next.pace;
+        if (next.credit >= creditUnit) {
+            next.credit -= creditUnit;
+            drawNextChunk<kind>(next, constants);
+        }
     }
     ((positions[c] = static_cast<std::uint32_t>(at[c] - view.repeats)), ...);
     shared.overrun = view.overrun;
