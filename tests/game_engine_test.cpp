@@ -116,8 +116,10 @@ TEST(GameEngines, FastAndParallelMakeTheLiteralDrawsForEveryGame) {
         std::uint32_t seed;
         std::int64_t draws;  // 0: to the jackpot
     };
-    // The last four: one ticket of games whose draws often outrun their window, with the widest
-    // window, and with too many numbers for a window; one ticket of 7/35 over a fixed count.
+    // Then: one ticket of games whose draws often outrun their window, with the widest window,
+    // and with too many numbers for a window; one ticket of 7/35 over a fixed count; one ticket
+    // of a game with three extra numbers (the gathered kernel reads them as the main ones), and
+    // one of a small game to the jackpot.
     const Case cases[] = {
         {{6, 49, 0, 0}, 1, 7, 0},         {{6, 49, 0, 0}, 2, 8, 300000},
         {{6, 49, 0, 0}, 100, 9, 40000},   {{5, 50, 2, 12}, 1, 10, 300000},
@@ -128,6 +130,7 @@ TEST(GameEngines, FastAndParallelMakeTheLiteralDrawsForEveryGame) {
         {{20, 99, 3, 99}, 70, 19, 20000}, {{6, 46, 0, 0}, 100, 20, 50000},
         {{3, 8, 1, 3}, 1, 21, 300000},    {{10, 40, 2, 5}, 1, 22, 200000},
         {{20, 99, 3, 99}, 1, 23, 20000},  {{7, 35, 0, 0}, 1, 24, 300000},
+        {{5, 40, 3, 20}, 1, 25, 300000},  {{4, 20, 2, 6}, 1, 26, 0},
     };
     for (const Case& c : cases) {
         const TicketSet tickets = ticketsOf(c.game, c.tickets, c.seed);

@@ -367,14 +367,14 @@ template <Extra kind>
                                wideNumbers(next.ahead, high, wide.extra, wide.order));
         }
         for (int v = 0; v < 2; ++v) {
-            next.ahead.state[v] =
-                _mm512_add_epi32(_mm512_mullo_epi32(next.ahead.state[v], wide.multiplier),
-                                 next.ahead.increment[v]);
+            next.ahead.state[v] = _mm512_add_epi32(
+                _mm512_mullo_epi32(next.ahead.state[v], wide.multiplier), next.ahead.increment[v]);
         }
     }
     // The extra draw bytes read the weights of the chunk after theirs.
     if constexpr (kind == Extra::bytes) {
-        if (next.at >= next.first + chunk) weightChunk(next.at - chunk + toExtra, wide.extraWeights);
+        if (next.at >= next.first + chunk)
+            weightChunk(next.at - chunk + toExtra, wide.extraWeights);
     }
     if (next.at >= next.first + chunk * repeatLag)
         repeatChunk<kind>(next.at - chunk * repeatLag, constants);
@@ -387,7 +387,8 @@ template <Extra kind>
     NextRound next = shared;
     while (next.at < next.end)
         drawNextChunk<kind>(next, constants);
-    if constexpr (kind == Extra::bytes) weightChunk(next.end - chunk + toExtra, constants.wide.extraWeights);
+    if constexpr (kind == Extra::bytes)
+        weightChunk(next.end - chunk + toExtra, constants.wide.extraWeights);
     std::uint8_t* from = next.end - chunk * repeatLag;
     for (std::uint8_t* at = std::max(from, next.first); at < next.end; at += chunk)
         repeatChunk<kind>(at, constants);
@@ -543,13 +544,13 @@ RoundResult walkRound(Workspace& space, RoundView& view, const RoundPlan& plan, 
     for (int c = 0; c < chains; ++c)
         at[c] = plan.first + static_cast<std::uint32_t>(c) * plan.spacing;
     constexpr auto all = std::make_index_sequence<chains>();
-    walkChains<kind, recordedDraws>(view, at, space.notes, &space.starts[0][0], 0,
-                                        recordedDraws, next, constants, all);
-    walkChains<kind, 0>(view, at, space.notes, nullptr, recordedDraws, chainDraws, next,
-                            constants, all);
+    walkChains<kind, recordedDraws>(view, at, space.notes, &space.starts[0][0], 0, recordedDraws,
+                                    next, constants, all);
+    walkChains<kind, 0>(view, at, space.notes, nullptr, recordedDraws, chainDraws, next, constants,
+                        all);
     const ChainPositions ends = at;
-    walkChains<kind, overrunDraws>(view, at, space.notes, &space.overrunStarts[0][0],
-                                       chainDraws, chainDraws + overrunDraws, next, constants, all);
+    walkChains<kind, overrunDraws>(view, at, space.notes, &space.overrunStarts[0][0], chainDraws,
+                                   chainDraws + overrunDraws, next, constants, all);
 
     RoundResult result;
     for (int c = 0; c < chains; ++c) {
