@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <limits>
 #include <span>
 #include <string>
@@ -257,6 +259,37 @@ TEST(PhiloxTest, RunsSharedByThreadsEndAtTheJackpotsOfOneByOne) {
                     EXPECT_EQ(shared.tally, expected) << threads << " threads, " << chunk;
                 }
             }
+        }
+    }
+}
+
+// The figures seen after each chunk are those of every draw before its end, whichever thread
+// drew it; the waits of a fixed count of draws find every jackpot in order and count on past it.
+TEST(PhiloxTest, TotalsAfterEachChunkAndEveryJackpotComeInOrder) {
+    const TicketMask ticket = ticketOf({1, 2, 3, 4});
+    const PhiloxRun run{{4, 20, 0, 0}, 7, {&ticket, 1}, false};  // a jackpot in 4,845
+    const std::uint64_t draws = 60000;
+    std::vector<std::uint64_t> jackpots;
+    for (std::uint64_t i = 3; i < 3 + draws; ++i)
+        if (drawPhilox(run.game, run.seed, i).main == NumberSet{ticket.main}) jackpots.push_back(i);
+    ASSERT_GT(jackpots.size(), 3u);
+    const PhiloxTally whole = tallyPhiloxRange(run, 3, draws);
+    for (const unsigned threads : {1u, 3u, 8u}) {
+        std::vector<PhiloxTally> seen;
+        std::atomic<std::uint64_t> done{0};
+        PhiloxSharing sharing{threads, 997, nullptr, &done};
+        sharing.chunkAdded = [&](const PhiloxTally& total) { seen.push_back(total); };
+        EXPECT_EQ(tallyPhiloxParallel(run, 3, draws, sharing), whole) << threads;
+        ASSERT_EQ(seen.size(), (draws + 996) / 997) << threads;
+        for (std::size_t c = 0; c < seen.size(); ++c)
+            ASSERT_EQ(seen[c], tallyPhiloxRange(run, 3, std::min(draws, 997 * (c + 1))))
+                << threads << " threads, chunk " << c;
+        EXPECT_EQ(done.load(), draws);
+
+        for (const std::uint64_t chunk : {std::uint64_t{997}, std::uint64_t{1} << 20}) {
+            const PhiloxRuns waits = tallyPhiloxJackpots(run, 3, draws, {threads, chunk});
+            EXPECT_EQ(waits.jackpots, jackpots) << threads << " threads, chunks of " << chunk;
+            EXPECT_EQ(waits.tally, whole) << threads << " threads, chunks of " << chunk;
         }
     }
 }

@@ -14,11 +14,16 @@ namespace {
 // added. A thread runs at most this many chunks ahead of the oldest one not yet added.
 constexpr std::uint64_t slotsPerThread = 4;
 
-// A chunk's figures, waiting to be added.
-struct Slot {
+// What a chunk's draws made.
+struct ChunkFigures {
     std::uint64_t first = 0;  // the chunk's first draw
     PhiloxTally tally;
     std::vector<std::uint64_t> jackpots;  // a run to its jackpots: those of the chunk, in order
+};
+
+// A chunk's figures, waiting to be added.
+struct Slot {
+    ChunkFigures figures;
     bool ready = false;
 };
 
@@ -33,7 +38,7 @@ struct SharedRun {
           kernel(bestPhiloxKernel(run.game)),
           chunks(count / sharing.chunkDraws + (count % sharing.chunkDraws != 0)),
           slotCount(slotsPerThread * sharing.threads),
-          slots(slotCount, Slot{0, emptyTally(run.game), {}, false}),
+          slots(slotCount, Slot{{0, emptyTally(run.game), {}}, false}),
           total(emptyTally(run.game)) {}
 
     const PhiloxRun& run;
@@ -59,59 +64,67 @@ struct SharedRun {
     }
 };
 
-// Draws the chunk into its slot; a run to its jackpots goes on past each one, up to as many
-// as the whole run wants.
-void drawChunk(const SharedRun& shared, std::uint64_t draws, Slot& slot) {
-    PhiloxTally& tally = slot.tally;
+// Draws the chunk; a run to its jackpots goes on past each one, up to as many as the whole run
+// wants.
+void drawChunk(const SharedRun& shared, std::uint64_t first, std::uint64_t draws,
+               ChunkFigures& chunk) {
+    PhiloxTally& tally = chunk.tally;
     std::fill(tally.tiers.begin(), tally.tiers.end(), 0);
     tally.draws = 0;
     tally.jackpot.reset();
-    slot.jackpots.clear();
+    chunk.first = first;
+    chunk.jackpots.clear();
     if (shared.wanted == 0) {
-        addPhiloxRange(shared.run, slot.first, draws, shared.kernel, tally);
+        addPhiloxRange(shared.run, first, draws, shared.kernel, tally);
         return;
     }
-    const std::uint64_t end = slot.first + draws;
-    for (std::uint64_t at = slot.first; at < end;) {
+    const std::uint64_t end = first + draws;
+    for (std::uint64_t at = first; at < end;) {
         addPhiloxRange(shared.run, at, end - at, shared.kernel, tally);
         if (!tally.jackpot) break;
-        slot.jackpots.push_back(*tally.jackpot);
-        if (slot.jackpots.size() == shared.wanted) break;
+        chunk.jackpots.push_back(*tally.jackpot);
+        if (chunk.jackpots.size() == shared.wanted) break;
         at = *tally.jackpot + 1;
         tally.jackpot.reset();
     }
-    if (!slot.jackpots.empty()) tally.jackpot = slot.jackpots.front();
+    if (!chunk.jackpots.empty()) tally.jackpot = chunk.jackpots.front();
 }
 
 // The chunk's draws up to its jackpot that ends the run, when it drew on past it.
-void cutAtLastJackpot(const SharedRun& shared, Slot& slot) {
+void cutAtLastJackpot(const SharedRun& shared, ChunkFigures& chunk) {
     if (shared.wanted == 0) return;
     const std::uint64_t wanted = shared.wanted - shared.jackpots.size();
-    if (slot.jackpots.size() < wanted) return;
-    const std::uint64_t last = slot.jackpots[wanted - 1];
-    slot.jackpots.resize(wanted);
-    if (slot.first + slot.tally.draws == last + 1) return;
+    if (chunk.jackpots.size() < wanted) return;
+    const std::uint64_t last = chunk.jackpots[wanted - 1];
+    chunk.jackpots.resize(wanted);
+    if (chunk.first + chunk.tally.draws == last + 1) return;
     PhiloxRun counting = shared.run;
     counting.stopAtJackpot = false;
-    slot.tally = tallyPhiloxRange(counting, slot.first, last + 1 - slot.first, shared.kernel);
+    chunk.tally = tallyPhiloxRange(counting, chunk.first, last + 1 - chunk.first, shared.kernel);
 }
 
-void addToTotal(SharedRun& shared, Slot& slot) {
-    cutAtLastJackpot(shared, slot);
+// The next chunk in order, added to the total.
+void addToTotal(SharedRun& shared, ChunkFigures& chunk) {
+    cutAtLastJackpot(shared, chunk);
     PhiloxTally& total = shared.total;
-    const PhiloxTally& chunk = slot.tally;
     for (std::size_t k = 0; k < total.tiers.size(); ++k)
-        total.tiers[k] += chunk.tiers[k];
-    total.draws += chunk.draws;
-    if (chunk.jackpot && !total.jackpot) total.jackpot = chunk.jackpot;
-    shared.jackpots.insert(shared.jackpots.end(), slot.jackpots.begin(), slot.jackpots.end());
+        total.tiers[k] += chunk.tally.tiers[k];
+    total.draws += chunk.tally.draws;
+    if (chunk.tally.jackpot && !total.jackpot) total.jackpot = chunk.tally.jackpot;
+    shared.jackpots.insert(shared.jackpots.end(), chunk.jackpots.begin(), chunk.jackpots.end());
     shared.finished = shared.wanted != 0 && shared.jackpots.size() == shared.wanted;
+    ++shared.addedChunks;
     if (shared.sharing.drawsDone != nullptr)
         shared.sharing.drawsDone->store(total.draws, std::memory_order_relaxed);
     if (shared.sharing.chunkAdded) shared.sharing.chunkAdded(total);
 }
 
 void work(SharedRun& shared) {
+    // The kernels write the tally as they draw (the draws of each step, the tier bytes as they
+    // empty): each thread draws into figures of its own, made here so that they lie apart from
+    // the other threads', and copies them to the ring only when the chunk must wait there.
+    // Tallies side by side in the ring cost a fifth of the draws on four threads.
+    ChunkFigures own{0, emptyTally(shared.run.game), {}};
     std::unique_lock lock(shared.mutex);
     for (;;) {
         shared.slotFreed.wait(lock, [&] {
@@ -120,24 +133,29 @@ void work(SharedRun& shared) {
         });
         if (shared.finished || shared.nextChunk >= shared.chunks || shared.stopAsked()) break;
         const std::uint64_t chunk = shared.nextChunk++;
-        Slot& slot = shared.slots[chunk % shared.slotCount];
         lock.unlock();
 
         const std::uint64_t start = chunk * shared.sharing.chunkDraws;
-        slot.first = shared.first + start;
-        drawChunk(shared, std::min(shared.sharing.chunkDraws, shared.count - start), slot);
+        drawChunk(shared, shared.first + start,
+                  std::min(shared.sharing.chunkDraws, shared.count - start), own);
 
         lock.lock();
-        slot.ready = true;
-        const std::uint64_t before = shared.addedChunks;
-        while (!shared.finished && shared.slots[shared.addedChunks % shared.slotCount].ready) {
-            Slot& oldest = shared.slots[shared.addedChunks % shared.slotCount];
-            addToTotal(shared, oldest);
-            oldest.ready = false;
-            ++shared.addedChunks;
+        if (shared.finished) continue;
+        if (chunk != shared.addedChunks) {
+            Slot& slot = shared.slots[chunk % shared.slotCount];
+            slot.figures = own;
+            slot.ready = true;
+            continue;
         }
-        // Only an added chunk frees a slot that a waiting thread may want.
-        if (shared.addedChunks != before) shared.slotFreed.notify_all();
+        addToTotal(shared, own);
+        for (;;) {
+            Slot& next = shared.slots[shared.addedChunks % shared.slotCount];
+            if (shared.finished || !next.ready) break;
+            next.ready = false;
+            addToTotal(shared, next.figures);
+        }
+        // An added chunk frees a slot that a waiting thread may want.
+        shared.slotFreed.notify_all();
     }
     // A thread that leaves on a stop or at the end wakes the others, which may be waiting for
     // a slot.
