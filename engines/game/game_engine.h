@@ -78,7 +78,7 @@ double longDrawShare(int count, int pool, int window);
 // processor has AVX2 and the game's windows allow it, else null.
 GameKernel windowGameKernel(const GameSetup& setup);
 // The kernel that walks the draws of one ticket in chains over repeat bytes gathered with pext,
-// when this processor has AVX-512 (VL, BW, VBMI) and a fast pext and the game's pools fit 64
+// when this processor has AVX-512 (VL, BW, VBMI) and a fast pext and the game's pools fit 127
 // numbers and eight fractions a draw, else null.
 GameKernel gatherGameKernel(const GameSetup& setup);
 

@@ -26,7 +26,7 @@ namespace zelkpick {
 
 namespace {
 
-// The 6/46 kernel's gathered windows for any game of one ticket whose pools fit 64 numbers and
+// The 6/46 kernel's gathered windows for any game of one ticket whose pools fit 127 numbers and
 // whose draws mostly fit eight fractions a pool. Each stream position gets, for each pool, its
 // number and one repeat byte: bit j (1 to 7) set when the number is new among the j before it,
 // bit 0 whether the ticket holds it. A pool's draw at p is then one 8-byte load of the repeat
@@ -151,8 +151,8 @@ struct WalkTables {
 struct LongDraws {
     int mainCount = 0;
     int extraCount = 0;
-    std::uint8_t mainWeight[64] = {};  // by the number less one
-    std::uint8_t extraWeight[64] = {};
+    std::uint8_t mainWeight[128] = {};  // by the number less one
+    std::uint8_t extraWeight[128] = {};
 };
 
 // What the chains of a round read. The walks keep a copy in a local that nothing else sees, so
@@ -175,13 +175,13 @@ struct LongDraw {
     const std::uint32_t start = static_cast<std::uint32_t>(at - view.repeats);
     std::uint32_t p = start;
     const auto drawPool = [&](int count, const std::uint8_t* numbers, const std::uint8_t* weight) {
-        std::uint64_t drawn = 0;
+        NumberBits drawn = 0;
         int found = 0;
         std::uint32_t matches = 0;
         while (found < count) {
             if (p >= view.end) return ~0u;
             const int number = numbers[p++];
-            const std::uint64_t bit = std::uint64_t{1} << number;
+            const NumberBits bit = NumberBits{1} << number;
             if ((drawn & bit) != 0) continue;
             drawn |= bit;
             ++found;
@@ -234,15 +234,16 @@ struct WideVectors {
     WidePool main;
     WidePool extra;
     __m512i repeatBits[8];  // bits 1 to d - 1 for distance d; at 0, none within 7
-    __m512i mainWeights;    // by the number less one
-    __m512i extraWeights;
+    // By the number less one: numbers 0-63, then 64-127.
+    __m512i mainWeights[2];
+    __m512i extraWeights[2];
     __m512i lengths[9];  // each byte k at k, 15 (a long draw) at 0
     int mainCount;
     int extraCount;
 };
 
 // A pool's weight of each number less one: 1 when the ticket holds it.
-using NumberWeights = std::uint8_t[64];
+using NumberWeights = std::uint8_t[128];
 
 [[gnu::target(ZELKPICK_GATHER_TARGET)]] WideVectors wideVectors(int mainPool, int extraPool,
                                                                 const NumberWeights& mainWeight,
@@ -261,8 +262,10 @@ using NumberWeights = std::uint8_t[64];
     vectors.lengths[0] = _mm512_set1_epi8(15);
     for (int k = 1; k < 9; ++k)
         vectors.lengths[k] = _mm512_set1_epi8(static_cast<char>(k));
-    vectors.mainWeights = _mm512_loadu_si512(mainWeight);
-    vectors.extraWeights = _mm512_loadu_si512(extraWeight);
+    for (int t = 0; t < 2; ++t) {
+        vectors.mainWeights[t] = _mm512_loadu_si512(mainWeight + 64 * t);
+        vectors.extraWeights[t] = _mm512_loadu_si512(extraWeight + 64 * t);
+    }
     return vectors;
 }
 
@@ -297,18 +300,23 @@ struct Constants {
     WalkTables walk;
 };
 
+// The weight of each number less one (below 128).
+[[gnu::target(ZELKPICK_GATHER_TARGET), gnu::always_inline]] inline __m512i weightsOf(
+    __m512i numbers, const __m512i (&weights)[2]) {
+    return _mm512_permutex2var_epi8(weights[0], numbers, weights[1]);
+}
+
 // The repeat bytes of the chunk whose numbers are at `numbers`, from their numbers and the seven
 // before (the farthest first, so that the nearest equal number decides), with the weights.
 [[gnu::target(ZELKPICK_GATHER_TARGET), gnu::always_inline]] inline void repeatChunk(
-    std::uint8_t* numbers, const __m512i (&repeatBits)[8], __m512i weights) {
+    std::uint8_t* numbers, const __m512i (&repeatBits)[8], const __m512i (&weights)[2]) {
     const __m512i current = _mm512_load_si512(numbers);
     __m512i bits = repeatBits[0];
     for (int d = 7; d > 0; --d) {
         const __mmask64 same = _mm512_cmpeq_epi8_mask(current, _mm512_loadu_si512(numbers - d));
         bits = _mm512_mask_mov_epi8(bits, same, repeatBits[d]);
     }
-    _mm512_store_si512(numbers + toRepeats,
-                       _mm512_or_si512(bits, _mm512_permutexvar_epi8(current, weights)));
+    _mm512_store_si512(numbers + toRepeats, _mm512_or_si512(bits, weightsOf(current, weights)));
 }
 
 // The extra draw bytes of the chunk whose extra numbers are at `numbers`: one number, or two,
@@ -336,9 +344,8 @@ struct Constants {
 }
 
 [[gnu::target(ZELKPICK_GATHER_TARGET), gnu::always_inline]] inline void weightChunk(
-    std::uint8_t* numbers, __m512i weights) {
-    _mm512_store_si512(numbers + toWeights,
-                       _mm512_permutexvar_epi8(_mm512_load_si512(numbers), weights));
+    std::uint8_t* numbers, const __m512i (&weights)[2]) {
+    _mm512_store_si512(numbers + toWeights, weightsOf(_mm512_load_si512(numbers), weights));
 }
 
 // The repeat bytes (or the extra draw bytes) of the chunk at `numbers`.
@@ -740,7 +747,7 @@ GameKernel gatherGameKernel(const GameSetup& setup) {
     const Game& game = setup.game;
     const bool fits = setup.tickets == 1 && setup.direct && !setup.repeats && game.mainCount >= 1 &&
                       game.mainCount <= mostMain && game.extraCount <= mostExtra &&
-                      game.mainPool <= 64 && game.extraPool <= 64 &&
+                      game.mainPool <= 127 && game.extraPool <= 127 &&
                       meanFractionsPerDraw(game) <= longestMeanDraw;
     if (!instructions || !fits) return nullptr;
     if (longDrawShare(game.mainCount, game.mainPool, gatherWindow) > mostLongDraws ||
