@@ -156,24 +156,30 @@ TEST(PhiloxTest, KernelsMakeTheDrawsOfTheRule) {
 
 // Each vector path against the portable one over long ranges that cross the low counter word's
 // wrap, with 1, 3, 10 and 32 tickets (the AVX2 lanes' byte form takes up to 10, the lane kernels
-// up to 32: with the most, the tier bytes come closest to overflowing).
+// up to 32: with the most, the tier bytes come closest to overflowing) and with 32 copies of one
+// ticket, whose draws pile into one tier byte.
 TEST(PhiloxTest, KernelsAgreeOverLongRanges) {
     const std::uint64_t draws = slowBuild ? 20000 : 400000;
+    struct Tickets {
+        std::uint64_t count;
+        std::uint64_t distinct;
+    };
     for (const Game& game : games) {
-        for (const std::uint64_t ticketCount : {1u, 3u, 10u, 32u}) {
+        for (const Tickets set :
+             {Tickets{1, 1}, Tickets{3, 3}, Tickets{10, 10}, Tickets{32, 32}, Tickets{32, 1}}) {
             std::vector<TicketMask> tickets;
-            for (std::uint64_t i = 0; i < ticketCount; ++i) {
-                const PhiloxDraw draw = drawPhilox(game, 12345, 1u << 30 | i);
+            for (std::uint64_t i = 0; i < set.count; ++i) {
+                const PhiloxDraw draw = drawPhilox(game, 12345, 1u << 30 | i % set.distinct);
                 tickets.push_back({draw.main, draw.extra});
             }
             const PhiloxRun run{game, 7, tickets, false};
-            const std::uint64_t count = (ticketCount <= 3 ? draws : draws / 8) + 3;
+            const std::uint64_t count = (set.count <= 3 ? draws : draws / 8) + 3;
             const PhiloxTally portable =
                 tallyPhiloxRange(run, 0xffffff00u, count, PhiloxKernel::portable);
             for (const PhiloxKernel kernel : vectorKernels)
                 EXPECT_EQ(tallyPhiloxRange(run, 0xffffff00u, count, kernel), portable)
-                    << philoxKernelName(kernel) << " " << ticketCount;
-            EXPECT_EQ(tierSum(portable), ticketCount * count);
+                    << philoxKernelName(kernel) << " " << set.count << " of " << set.distinct;
+            EXPECT_EQ(tierSum(portable), set.count * count);
         }
     }
 }

@@ -43,6 +43,7 @@ struct Setup {
     __m512i pool;
     __m512i floor;
     __m512i tickets[laneTicketsAtMost];  // the main numbers less one, as bits
+    __m512i tierBits;                    // 1 << 8 t for tier t, the byte of tier t
     int ticketCount;
 };
 
@@ -65,24 +66,30 @@ struct Setup {
     lo = _mm512_mask_shuffle_epi32(even, 0xAAAA, odd, _MM_PERM_CDAB);
 }
 
+// Round r of philox in `count` groups at once.
+template <int count>
+[[ZELKPICK_AVX512, gnu::always_inline]] inline void philoxRound(Words (&x)[count],
+                                                                const Setup& setup, int r) {
+    const __m512i m0 = _mm512_set1_epi32(static_cast<int>(PHILOX_M4x32_0));
+    const __m512i m1 = _mm512_set1_epi32(static_cast<int>(PHILOX_M4x32_1));
+#pragma GCC unroll 4
+    for (int g = 0; g < count; ++g) {
+        __m512i hi0, lo0, hi1, lo1;
+        mulHiLo(x[g].w[0], m0, hi0, lo0);
+        mulHiLo(x[g].w[2], m1, hi1, lo1);
+        x[g].w[0] = _mm512_ternarylogic_epi32(hi1, x[g].w[1], setup.k0[r], 0x96);
+        x[g].w[1] = lo1;
+        x[g].w[2] = _mm512_ternarylogic_epi32(hi0, x[g].w[3], setup.k1[r], 0x96);
+        x[g].w[3] = lo0;
+    }
+}
+
 template <int count>
 [[ZELKPICK_AVX512, gnu::always_inline]] inline void philoxGroups(Words (&x)[count],
                                                                  const Setup& setup) {
-    const __m512i m0 = _mm512_set1_epi32(static_cast<int>(PHILOX_M4x32_0));
-    const __m512i m1 = _mm512_set1_epi32(static_cast<int>(PHILOX_M4x32_1));
 #pragma GCC unroll 10
-    for (int r = 0; r < rounds; ++r) {
-#pragma GCC unroll 4
-        for (int g = 0; g < count; ++g) {
-            __m512i hi0, lo0, hi1, lo1;
-            mulHiLo(x[g].w[0], m0, hi0, lo0);
-            mulHiLo(x[g].w[2], m1, hi1, lo1);
-            x[g].w[0] = _mm512_ternarylogic_epi32(hi1, x[g].w[1], setup.k0[r], 0x96);
-            x[g].w[1] = lo1;
-            x[g].w[2] = _mm512_ternarylogic_epi32(hi0, x[g].w[3], setup.k1[r], 0x96);
-            x[g].w[3] = lo0;
-        }
-    }
+    for (int r = 0; r < rounds; ++r)
+        philoxRound(x, setup, r);
 }
 
 // The counters of block 0 of draws index .. index + 15.
@@ -175,19 +182,37 @@ struct TierBytes {
     }
 };
 
-template <int count>
-[[ZELKPICK_AVX512, gnu::always_inline]] inline __mmask8 countTiers(const Setup& setup,
-                                                                   const Made& made,
-                                                                   __m512i& step) {
-    const __m512i one = _mm512_set1_epi64(1);
-    __mmask8 jackpot = 0;
+// Each ticket's matches with each whole draw added to `step` as a byte a tier in each lane. A
+// lane's byte takes one add a ticket from each part, so that `step` must go to the tier bytes
+// before 256 parts' tickets.
+[[ZELKPICK_AVX512, gnu::always_inline]] inline void countTiers(const Setup& setup, const Made& made,
+                                                               __m512i& step) {
     for (int t = 0; t < setup.ticketCount; ++t) {
-        __m512i tier = _mm512_popcnt_epi64(_mm512_and_si512(made.sets, setup.tickets[t]));
-        tier = _mm512_mask_mov_epi64(tier, made.unfinished, _mm512_set1_epi64(8));
-        jackpot |= _mm512_cmpeq_epi64_mask(tier, _mm512_set1_epi64(count));
-        step = _mm512_add_epi64(step, _mm512_sllv_epi64(one, _mm512_slli_epi64(tier, 3)));
+        const __m512i tier = _mm512_popcnt_epi64(_mm512_and_si512(made.sets, setup.tickets[t]));
+        step = _mm512_mask_add_epi64(step, static_cast<__mmask8>(~made.unfinished), step,
+                                     _mm512_permutexvar_epi64(tier, setup.tierBits));
     }
-    return jackpot;
+}
+
+// Whether some lane of `step` counted a jackpot (a ticket's tier of all K numbers).
+template <int count>
+[[ZELKPICK_AVX512, gnu::always_inline]] inline bool hasJackpot(__m512i step) {
+    return _mm512_test_epi64_mask(step, _mm512_set1_epi64(0xffll << (8 * count))) != 0;
+}
+
+// Part `part` of a step's draws (a group's even or odd draws) from the step's blocks, made
+// between the rounds of the next step's blocks so that the two overlap.
+template <int count, int part>
+[[ZELKPICK_AVX512, gnu::always_inline]] inline void drawPart(const Setup& setup,
+                                                             const Words (&words)[groups],
+                                                             __m512i (&numbers)[4],
+                                                             Made (&made)[groups][2]) {
+    constexpr int g = part / 2;
+    constexpr int parity = part % 2;
+    if constexpr (parity == 0)
+        for (int j = 0; j < 4; ++j)
+            numbers[j] = numbersOf(words[g].w[j], setup);
+    made[g][parity] = drawsOf<count, parity>(numbers);
 }
 
 // Draws that had fewer than K numbers after their first block, noted for later: their index and
@@ -268,7 +293,8 @@ template <int count, int parity>
                 jackpot = 1;
         }
     }
-    return jackpot | countTiers<count>(setup, {set, static_cast<__mmask8>(~lanes | open)}, step);
+    countTiers(setup, {set, static_cast<__mmask8>(~lanes | open)}, step);
+    return jackpot;
 }
 
 // Up to sixteen deferred draws (`size`) finished from their second blocks, made as one vector
@@ -295,7 +321,7 @@ template <int count>
     if (bytes.added + adds > 255) bytes.empty(tally);
     bytes.bytes = _mm512_add_epi8(bytes.bytes, step);
     bytes.added += adds;
-    return jackpot != 0;
+    return jackpot != 0 || hasJackpot<count>(step);
 }
 
 template <int count>
@@ -306,9 +332,12 @@ template <int count>
     setup.pool = _mm512_set1_epi16(static_cast<short>(run.game.mainPool));
     setup.floor = _mm512_set1_epi16(static_cast<short>(refusedBelow(run.game.mainPool)));
     setup.ticketCount = static_cast<int>(run.tickets.size());
+    setup.tierBits =
+        _mm512_sllv_epi64(_mm512_set1_epi64(1), _mm512_setr_epi64(0, 8, 16, 24, 32, 40, 48, 56));
     for (int t = 0; t < setup.ticketCount; ++t)
         setup.tickets[t] = _mm512_set1_epi64(static_cast<long long>(run.tickets[t].main.low >> 1));
-    const int addsPerStep = 2 * groups * setup.ticketCount;
+    // The step's tiers in two halves of at most 128 adds to a byte.
+    const int addsPerHalf = groups * setup.ticketCount;
     TierBytes bytes{_mm512_setzero_si512(), 0};
     Deferred deferred;
     Snapshot before{};
@@ -335,27 +364,55 @@ template <int count>
         return drawOneByOne(run, from, to - from, tally);
     };
     std::uint64_t done = 0;
+    Words next[groups];
+    if (draws >= stepDraws) {
+        for (int g = 0; g < groups; ++g)
+            next[g] = countersOf(first + groupDraws * static_cast<std::uint64_t>(g));
+        philoxGroups(next, setup);
+    }
     for (; done + stepDraws <= draws; done += stepDraws) {
         const std::uint64_t index = first + done;
-        Words words[groups];
-        for (int g = 0; g < groups; ++g)
-            words[g] = countersOf(index + groupDraws * static_cast<std::uint64_t>(g));
-        philoxGroups(words, setup);
-        __m512i step = _mm512_setzero_si512();
-        __mmask8 jackpot = 0;
-        Made made[groups][2];
-        unsigned unfinishedLanes = 0;
+        Words ready[groups];
         for (int g = 0; g < groups; ++g) {
-            __m512i numbers[4];
-            for (int j = 0; j < 4; ++j)
-                numbers[j] = numbersOf(words[g].w[j], setup);
-            made[g][0] = drawsOf<count, 0>(numbers);
-            made[g][1] = drawsOf<count, 1>(numbers);
-            jackpot |= countTiers<count>(setup, made[g][0], step);
-            jackpot |= countTiers<count>(setup, made[g][1], step);
-            unfinishedLanes |= made[g][0].unfinished | made[g][1].unfinished;
+            ready[g] = next[g];
+            next[g] = countersOf(index + stepDraws + groupDraws * static_cast<std::uint64_t>(g));
         }
-        if (jackpot != 0) {
+        __m512i numbers[4];
+        Made made[groups][2];
+        philoxRound(next, setup, 0);
+        drawPart<count, 0>(setup, ready, numbers, made);
+        philoxRound(next, setup, 1);
+        drawPart<count, 1>(setup, ready, numbers, made);
+        philoxRound(next, setup, 2);
+        drawPart<count, 2>(setup, ready, numbers, made);
+        philoxRound(next, setup, 3);
+        drawPart<count, 3>(setup, ready, numbers, made);
+        philoxRound(next, setup, 4);
+        drawPart<count, 4>(setup, ready, numbers, made);
+        philoxRound(next, setup, 5);
+        drawPart<count, 5>(setup, ready, numbers, made);
+        philoxRound(next, setup, 6);
+        drawPart<count, 6>(setup, ready, numbers, made);
+        philoxRound(next, setup, 7);
+        drawPart<count, 7>(setup, ready, numbers, made);
+        philoxRound(next, setup, 8);
+        philoxRound(next, setup, 9);
+        // The tiers after the rounds: counted between them, g++ 12 at -O3 made wrong tallies
+        // (its loop unswitching on the tickets' loop; -O2 and -fno-unswitch-loops were right).
+        __m512i early = _mm512_setzero_si512();
+        __m512i late = _mm512_setzero_si512();
+#pragma GCC unroll 4
+        for (int g = 0; g < groups / 2; ++g) {
+            countTiers(setup, made[g][0], early);
+            countTiers(setup, made[g][1], early);
+            countTiers(setup, made[groups / 2 + g][0], late);
+            countTiers(setup, made[groups / 2 + g][1], late);
+        }
+        const bool jackpot = hasJackpot<count>(_mm512_or_si512(early, late));
+        unsigned unfinishedLanes = 0;
+        for (int g = 0; g < groups; ++g)
+            unfinishedLanes |= made[g][0].unfinished | made[g][1].unfinished;
+        if (jackpot) {
             if (!drawAgain(index, index + stepDraws)) {
                 done += stepDraws;
                 break;
@@ -374,9 +431,11 @@ template <int count>
                     deferred.note(index + groupDraws * static_cast<std::uint64_t>(g), parity,
                                   made[g][parity]);
         }
-        if (bytes.added + addsPerStep > 255) bytes.empty(tally);
-        bytes.bytes = _mm512_add_epi8(bytes.bytes, step);
-        bytes.added += addsPerStep;
+        for (const __m512i half : {early, late}) {
+            if (bytes.added + addsPerHalf > 255) bytes.empty(tally);
+            bytes.bytes = _mm512_add_epi8(bytes.bytes, half);
+            bytes.added += addsPerHalf;
+        }
         tally.draws += stepDraws;
         if (deferred.size >= groupDraws) {
             if (finishAll()) {
