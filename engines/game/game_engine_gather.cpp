@@ -240,6 +240,9 @@ struct WideVectors {
     __m512i lengths[9];  // each byte k at k, 15 (a long draw) at 0
     int mainCount;
     int extraCount;
+    // The second extra number is looked for three positions on, not seven: in pools of ten or
+    // more, fewer than one extra draw in a thousand needs more.
+    bool shallow;
 };
 
 // A pool's weight of each number less one: 1 when the ticket holds it.
@@ -322,6 +325,21 @@ struct Constants {
 // The extra draw bytes of the chunk whose extra numbers are at `numbers`: one number, or two,
 // the second the first position after the first with another number (within seven), its weights
 // read from the weights of the chunk and the next.
+// The length and the second number's weight of the two-number extra draws, the second number
+// looked for up to Depth positions on (a draw longer than that is drawn one fraction at a time).
+template <int Depth>
+[[gnu::target(ZELKPICK_GATHER_TARGET), gnu::always_inline]] inline __m512i twoNumberDraws(
+    const std::uint8_t* numbers, __m512i current, const WideVectors& wide, __m512i& second) {
+    __m512i length = wide.lengths[0];
+#pragma GCC unroll 8
+    for (int d = Depth; d > 0; --d) {
+        const __mmask64 other = _mm512_cmpneq_epi8_mask(current, _mm512_loadu_si512(numbers + d));
+        length = _mm512_mask_mov_epi8(length, other, wide.lengths[d + 1]);
+        second = _mm512_mask_loadu_epi8(second, other, numbers + toWeights + d);
+    }
+    return length;
+}
+
 [[gnu::target(ZELKPICK_GATHER_TARGET), gnu::always_inline]] inline void extraDrawChunk(
     std::uint8_t* numbers, const WideVectors& wide) {
     const __m512i current = _mm512_load_si512(numbers);
@@ -330,14 +348,9 @@ struct Constants {
     if (wide.extraCount == 1) {
         draws = _mm512_or_si512(wide.lengths[1], _mm512_slli_epi16(weight, 4));
     } else {
-        __m512i length = wide.lengths[0];
         __m512i second = _mm512_setzero_si512();
-        for (int d = 7; d > 0; --d) {
-            const __mmask64 other =
-                _mm512_cmpneq_epi8_mask(current, _mm512_loadu_si512(numbers + d));
-            length = _mm512_mask_mov_epi8(length, other, wide.lengths[d + 1]);
-            second = _mm512_mask_loadu_epi8(second, other, numbers + toWeights + d);
-        }
+        const __m512i length = wide.shallow ? twoNumberDraws<3>(numbers, current, wide, second)
+                                            : twoNumberDraws<7>(numbers, current, wide, second);
         draws = _mm512_or_si512(length, _mm512_slli_epi16(_mm512_add_epi8(weight, second), 4));
     }
     _mm512_storeu_si512(numbers + toRepeats - wide.mainCount, draws);
@@ -614,6 +627,7 @@ RoundResult walkRound(Workspace& space, RoundView& view, const RoundPlan& plan, 
     constants.wide = wideVectors(game.mainPool, game.extraPool, mainWeight, extraWeight);
     constants.wide.mainCount = game.mainCount;
     constants.wide.extraCount = game.extraCount;
+    constants.wide.shallow = game.extraPool >= 10;
     constants.walk.diagonal = 0x8040201008040200u;
     constants.walk.main = poolTables(game.mainCount);
     constants.walk.extra = poolTables(game.extraCount);
