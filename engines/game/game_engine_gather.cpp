@@ -238,6 +238,10 @@ struct WideVectors {
     __m512i mainWeights[2];
     __m512i extraWeights[2];
     __m512i lengths[9];  // each byte k at k, 15 (a long draw) at 0
+    // Byte permutes of a chunk and the one before (back) or after (on): each position's byte d
+    // positions back or on, without loads across cache lines.
+    __m512i back[8];
+    __m512i on[8];
     int mainCount;
     int extraCount;
     // The second extra number is looked for three positions on, not seven: in pools of ten or
@@ -262,6 +266,16 @@ using NumberWeights = std::uint8_t[128];
     vectors.repeatBits[0] = _mm512_set1_epi8(static_cast<char>(0xFE));
     for (int d = 1; d < 8; ++d)
         vectors.repeatBits[d] = _mm512_set1_epi8(static_cast<char>((1 << d) - 2));
+    for (int d = 1; d < 8; ++d) {
+        alignas(64) std::uint8_t back[64];
+        alignas(64) std::uint8_t on[64];
+        for (int k = 0; k < 64; ++k) {
+            back[k] = static_cast<std::uint8_t>(64 + k - d);
+            on[k] = static_cast<std::uint8_t>(k + d);
+        }
+        vectors.back[d] = _mm512_load_si512(back);
+        vectors.on[d] = _mm512_load_si512(on);
+    }
     vectors.lengths[0] = _mm512_set1_epi8(15);
     for (int k = 1; k < 9; ++k)
         vectors.lengths[k] = _mm512_set1_epi8(static_cast<char>(k));
@@ -312,12 +326,14 @@ struct Constants {
 // The repeat bytes of the chunk whose numbers are at `numbers`, from their numbers and the seven
 // before (the farthest first, so that the nearest equal number decides), with the weights.
 [[gnu::target(ZELKPICK_GATHER_TARGET), gnu::always_inline]] inline void repeatChunk(
-    std::uint8_t* numbers, const __m512i (&repeatBits)[8], const __m512i (&weights)[2]) {
+    std::uint8_t* numbers, const WideVectors& wide, const __m512i (&weights)[2]) {
+    const __m512i before = _mm512_load_si512(numbers - chunk);
     const __m512i current = _mm512_load_si512(numbers);
-    __m512i bits = repeatBits[0];
+    __m512i bits = wide.repeatBits[0];
     for (int d = 7; d > 0; --d) {
-        const __mmask64 same = _mm512_cmpeq_epi8_mask(current, _mm512_loadu_si512(numbers - d));
-        bits = _mm512_mask_mov_epi8(bits, same, repeatBits[d]);
+        const __mmask64 same = _mm512_cmpeq_epi8_mask(
+            current, _mm512_permutex2var_epi8(before, wide.back[d], current));
+        bits = _mm512_mask_mov_epi8(bits, same, wide.repeatBits[d]);
     }
     _mm512_store_si512(numbers + toRepeats, _mm512_or_si512(bits, weightsOf(current, weights)));
 }
@@ -330,12 +346,17 @@ struct Constants {
 template <int Depth>
 [[gnu::target(ZELKPICK_GATHER_TARGET), gnu::always_inline]] inline __m512i twoNumberDraws(
     const std::uint8_t* numbers, __m512i current, const WideVectors& wide, __m512i& second) {
+    const __m512i after = _mm512_load_si512(numbers + chunk);
+    const __m512i weight = _mm512_load_si512(numbers + toWeights);
+    const __m512i weightAfter = _mm512_load_si512(numbers + toWeights + chunk);
     __m512i length = wide.lengths[0];
 #pragma GCC unroll 8
     for (int d = Depth; d > 0; --d) {
-        const __mmask64 other = _mm512_cmpneq_epi8_mask(current, _mm512_loadu_si512(numbers + d));
+        const __mmask64 other =
+            _mm512_cmpneq_epi8_mask(current, _mm512_permutex2var_epi8(current, wide.on[d], after));
         length = _mm512_mask_mov_epi8(length, other, wide.lengths[d + 1]);
-        second = _mm512_mask_loadu_epi8(second, other, numbers + toWeights + d);
+        second = _mm512_mask_mov_epi8(second, other,
+                                      _mm512_permutex2var_epi8(weight, wide.on[d], weightAfter));
     }
     return length;
 }
@@ -366,9 +387,8 @@ template <Extra kind>
 [[gnu::target(ZELKPICK_GATHER_TARGET)]] inline void repeatChunk(std::uint8_t* numbers,
                                                                 const Constants& constants) {
     const WideVectors& wide = constants.wide;
-    repeatChunk(numbers, wide.repeatBits, wide.mainWeights);
-    if constexpr (kind == Extra::gathered)
-        repeatChunk(numbers + toExtra, wide.repeatBits, wide.extraWeights);
+    repeatChunk(numbers, wide, wide.mainWeights);
+    if constexpr (kind == Extra::gathered) repeatChunk(numbers + toExtra, wide, wide.extraWeights);
     if constexpr (kind == Extra::bytes) extraDrawChunk(numbers + toExtra, wide);
 }
 
