@@ -10,7 +10,8 @@
 # setting KERNELS lists them; drop avx512 on a processor without AVX-512, where it gives the
 # portable path).
 # OTHER_PROGRAM: optional, a command to which "VERSION 400000000 42 1,2,3,4,5,6" is added and
-# which prints "NNN Mdraws/s" (the research prototype's `lot_O2 run`), run for b5 and b6.
+# which prints "NNN Mdraws/s" (the research prototype's `lot_O2 run`), run for b5 and b6; each
+# column's median ratio to b6 in each round is then printed too.
 # The last columns are the counter-based generator on its AVX-512 kernel (where the processor
 # has it; else its best) and on its AVX2 kernel, 400 M draws of 6/46.
 set -euo pipefail
@@ -54,7 +55,13 @@ for i in "${!columns[@]}"; do
     field=$((i + 1))
     rates=$(awk -v f=$field '{ print $f }' "$results" | median)
     ratio=$(awk -v f=$field '{ print $f / $1 }' "$results" | median)
-    printf '%s: median %s M/s, %.2f x literal (median of the ratios in each round)\n' \
+    printf '%s: median %s M/s, %.2f x literal (median of the ratios in each round)' \
         "${columns[$i]}" "$rates" "$ratio"
+    if [ -n "$other" ]; then
+        # b6's column: the literal, the kernels, then b5 and b6.
+        b6=$((${#kernels[@]} + 3))
+        printf ', %.3f x b6' "$(awk -v f=$field -v g=$b6 '{ print $f / $g }' "$results" | median)"
+    fi
+    echo
 done
 rm -f "$results"
