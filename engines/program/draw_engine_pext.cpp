@@ -13,6 +13,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "engines/cpu_features.h"
@@ -372,6 +373,47 @@ walkChains(RoundView& shared, ChainPositions& positions, std::uint8_t (*matches)
         ++tally[notes[i]];
 }
 
+// The same 64 notes at a time: a compare into a mask and a masked add for each count but the
+// first, which the others leave.
+[[gnu::target("avx2,avx512f,avx512bw")]] void countNotesWide(const std::uint8_t* notes,
+                                                             std::uint32_t n, Tally& tally) {
+    std::uint32_t i = 0;
+    while (i + 64 <= n) {
+        const std::uint32_t from = i;
+        __m512i counts[6];
+        for (__m512i& count : counts)
+            count = _mm512_setzero_si512();
+        const __m512i one = _mm512_set1_epi8(1);
+        for (int pass = 0; pass < 255 && i + 64 <= n; ++pass, i += 64) {
+            const __m512i noted = _mm512_loadu_si512(notes + i);
+            for (int m = 1; m < 7; ++m) {
+                const __mmask64 same =
+                    _mm512_cmpeq_epi8_mask(noted, _mm512_set1_epi8(static_cast<char>(m)));
+                counts[m - 1] = _mm512_mask_add_epi8(counts[m - 1], same, counts[m - 1], one);
+            }
+        }
+        std::int64_t counted = 0;
+        for (int m = 1; m < 7; ++m) {
+            const auto sum = static_cast<std::int64_t>(
+                _mm512_reduce_add_epi64(_mm512_sad_epu8(counts[m - 1], _mm512_setzero_si512())));
+            tally[m] += sum;
+            counted += sum;
+        }
+        tally[0] += (i - from) - counted;
+    }
+    for (; i < n; ++i)
+        ++tally[notes[i]];
+}
+
+template <class Lanes>
+void countRoundNotes(const std::uint8_t* notes, std::uint32_t n, Tally& tally) {
+    if constexpr (std::is_same_v<Lanes, Avx512WideLanes>) {
+        countNotesWide(notes, n, tally);
+    } else {
+        countNotes(notes, n, tally);
+    }
+}
+
 void addNotes(const std::uint8_t* notes, std::uint32_t n, Tally& tally, int sign) {
     for (std::uint32_t i = 0; i < n; ++i)
         tally[notes[i]] += sign;
@@ -417,7 +459,7 @@ template <class Lanes, bool repeated, bool byPext>
     }
     if (view.overrun) return result;
     result.valid = true;
-    countNotes(space.matches[0], plan.draws, result.tally);
+    countRoundNotes<Lanes>(space.matches[0], plan.draws, result.tally);
     result.draws = plan.draws;
     result.end = ends[0];
     for (int c = 1; c < chains; ++c) {
@@ -439,7 +481,7 @@ template <class Lanes, bool repeated, bool byPext>
             return result;
         }
         addNotes(space.matches[c - 1] + plan.draws, o, result.tally, +1);
-        countNotes(space.matches[c], plan.draws, result.tally);
+        countRoundNotes<Lanes>(space.matches[c], plan.draws, result.tally);
         addNotes(space.matches[c], k, result.tally, -1);
         result.draws += static_cast<std::int64_t>(o) + plan.draws - k;
         result.end = ends[c];
