@@ -90,6 +90,7 @@ struct Workspace {
     alignas(64) std::uint8_t notes[chains][recordStride];
     alignas(64) const std::uint8_t* starts[chains][recordedDraws];
     alignas(64) const std::uint8_t* overrunStarts[chains][overrunDraws];
+    alignas(64) std::uint8_t late[recordedDraws];  // the true chain's draws after an overrun
 };
 
 Workspace* newWorkspace() {
@@ -577,9 +578,34 @@ bool holds(const std::uint8_t* notes, std::uint32_t n, std::size_t slot) {
     return slot < slotCount && std::memchr(notes, static_cast<int>(slot), n) != nullptr;
 }
 
+// Chain c - 1's overrun missed chain c's first starts: the true chain goes on alone from
+// `from` until it draws at one of them (k), its draws noted in `late`; how many, or ~0u when it
+// passes them all without meeting.
 template <Extra kind>
-RoundResult walkRound(Workspace& space, RoundView& view, const RoundPlan& plan, NextRound& next,
-                      const Constants& constants, const Slots& slots) {
+[[gnu::target(ZELKPICK_GATHER_TARGET)]] std::uint32_t walkOn(RoundView& view,
+                                                             const WalkTables& tables,
+                                                             const std::uint8_t* from,
+                                                             const std::uint8_t* const* theirs,
+                                                             std::uint32_t& k, std::uint8_t* late) {
+    const std::uint8_t* p = from;
+    std::uint32_t n = 0;
+    k = 0;
+    while (n < recordedDraws && !view.overrun) {
+        while (k < recordedDraws && theirs[k] < p)
+            ++k;
+        if (k == recordedDraws) break;
+        if (theirs[k] == p) return n;
+        p = stepAt<kind>(view, tables, p, &late[n++]);
+    }
+    return ~0u;
+}
+
+template <Extra kind>
+[[gnu::target(ZELKPICK_GATHER_TARGET)]] RoundResult walkRound(Workspace& space, RoundView& view,
+                                                              const RoundPlan& plan,
+                                                              NextRound& next,
+                                                              const Constants& constants,
+                                                              const Slots& slots) {
     ChainPositions at;
     for (int c = 0; c < chains; ++c)
         at[c] = plan.first + static_cast<std::uint32_t>(c) * plan.spacing;
@@ -615,6 +641,22 @@ RoundResult walkRound(Workspace& space, RoundView& view, const RoundPlan& plan, 
         }
         const std::uint8_t* overrun = space.notes[c - 1] + chainDraws;
         if (o == overrunDraws || k == recordedDraws) {
+            std::uint32_t late = ~0u;
+            if (o == overrunDraws)
+                late = walkOn<kind>(view, constants.walk, view.repeats + at[c - 1], theirs, k,
+                                    space.late);
+            if (late != ~0u && !view.overrun) {
+                result.jackpot = result.jackpot || holds(overrun, overrunDraws, plan.jackpot) ||
+                                 holds(space.late, late, plan.jackpot) ||
+                                 holds(space.notes[c] + k, chainDraws - k, plan.jackpot);
+                addNotes(overrun, overrunDraws, result.counts, +1);
+                addNotes(space.late, late, result.counts, +1);
+                countNotes(space.notes[c], chainDraws, slots, result.counts);
+                addNotes(space.notes[c], k, result.counts, -1);
+                result.draws += static_cast<std::int64_t>(overrunDraws + late) + chainDraws - k;
+                result.end = ends[c];
+                continue;
+            }
             // They did not meet: the round ends after chain c - 1's overrun.
             result.jackpot = result.jackpot || holds(overrun, overrunDraws, plan.jackpot);
             addNotes(overrun, overrunDraws, result.counts, +1);
