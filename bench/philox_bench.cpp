@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <thread>
+#include <vector>
 
 #include "engines/philox/philox_lanes.h"
 #include "engines/philox/philox_parallel.h"
@@ -85,6 +87,37 @@ BENCHMARK(philoxThreads)
     ->Arg(static_cast<int>(std::thread::hardware_concurrency()))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// What the cores give, for philoxThreads to be measured against in the same rounds: each thread
+// draws a range of its own into a tally of its own, as one-thread runs side by side would, and
+// draws/s is the sum of the threads' own rates (a slow core does not hold the others back).
+void philoxApart(benchmark::State& state) {
+    const TicketMask ticket = oneTicket();
+    const PhiloxRun run{sixOf46, 42, {&ticket, 1}, false};
+    const auto threads = static_cast<unsigned>(state.range(0));
+    const std::uint64_t draws = std::uint64_t{1} << 24;
+    std::uint64_t first = 0;
+    double rates = 0;
+    for (auto _ : state) {
+        std::vector<double> rate(threads);
+        std::vector<std::thread> apart;
+        for (unsigned t = 0; t < threads; ++t) {
+            apart.emplace_back([&, t, from = first + t * draws] {
+                const auto start = std::chrono::steady_clock::now();
+                benchmark::DoNotOptimize(tallyPhiloxRange(run, from, draws));
+                const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+                rate[t] = static_cast<double>(draws) / took.count();
+            });
+        }
+        for (std::thread& thread : apart)
+            thread.join();
+        for (const double r : rate)
+            rates += r;
+        first += threads * draws;
+    }
+    state.counters["draws/s"] = benchmark::Counter(rates, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(philoxApart)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Runs to the jackpot of 5/35 one after another, shared by the threads as one stream.
 void philoxRuns(benchmark::State& state) {
