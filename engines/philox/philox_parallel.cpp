@@ -123,7 +123,7 @@ void work(SharedRun& shared) {
     // The kernels write the tally as they draw (the draws of each step, the tier bytes as they
     // empty): each thread draws into figures of its own, made here so that they lie apart from
     // the other threads', and copies them to the ring only when the chunk must wait there.
-    // Tallies side by side in the ring cost a fifth of the draws on four threads.
+    // Drawing into the ring's tallies, side by side, cost four threads 2 to 4 % of their draws.
     ChunkFigures own{0, emptyTally(shared.run.game), {}};
     std::unique_lock lock(shared.mutex);
     for (;;) {
