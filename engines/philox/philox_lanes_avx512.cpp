@@ -27,10 +27,11 @@ namespace zelkpick {
 
 namespace {
 
-constexpr int groups = 4;
+constexpr int groups = 2;
 constexpr int groupDraws = 16;
 constexpr int stepDraws = groups * groupDraws;
 static_assert(stepDraws == avx512StepDraws);
+static_assert(2 * (groups - groups / 2) * laneTicketsAtMost <= 255);  // a half's adds to a byte
 constexpr int rounds = 10;
 
 struct Words {
@@ -215,6 +216,30 @@ template <int count, int part>
     made[g][parity] = drawsOf<count, parity>(numbers);
 }
 
+template <int count, int from, int to>
+[[ZELKPICK_AVX512, gnu::always_inline]] inline void drawParts(const Setup& setup,
+                                                              const Words (&words)[groups],
+                                                              __m512i (&numbers)[4],
+                                                              Made (&made)[groups][2]) {
+    if constexpr (from < to) {
+        drawPart<count, from>(setup, words, numbers, made);
+        drawParts<count, from + 1, to>(setup, words, numbers, made);
+    }
+}
+
+// Rounds r to 9 of the next step's blocks, the parts of this step's draws spread among them.
+template <int count, int r>
+[[ZELKPICK_AVX512, gnu::always_inline]] inline void roundsWithDraws(Words (&next)[groups],
+                                                                    const Setup& setup,
+                                                                    const Words (&words)[groups],
+                                                                    __m512i (&numbers)[4],
+                                                                    Made (&made)[groups][2]) {
+    philoxRound(next, setup, r);
+    constexpr int parts = 2 * groups;
+    drawParts<count, r * parts / rounds, (r + 1) * parts / rounds>(setup, words, numbers, made);
+    if constexpr (r + 1 < rounds) roundsWithDraws<count, r + 1>(next, setup, words, numbers, made);
+}
+
 // Draws that had fewer than K numbers after their first block, noted for later: their index and
 // their numbers so far. Their second blocks are made sixteen at a time, as one vector group.
 struct Deferred {
@@ -337,7 +362,7 @@ template <int count>
     for (int t = 0; t < setup.ticketCount; ++t)
         setup.tickets[t] = _mm512_set1_epi64(static_cast<long long>(run.tickets[t].main.low >> 1));
     // The step's tiers in two halves of at most 128 adds to a byte.
-    const int addsPerHalf = groups * setup.ticketCount;
+    const int addsPerHalf = 2 * (groups - groups / 2) * setup.ticketCount;
     TierBytes bytes{_mm512_setzero_si512(), 0};
     Deferred deferred;
     Snapshot before{};
@@ -379,34 +404,16 @@ template <int count>
         }
         __m512i numbers[4];
         Made made[groups][2];
-        philoxRound(next, setup, 0);
-        drawPart<count, 0>(setup, ready, numbers, made);
-        philoxRound(next, setup, 1);
-        drawPart<count, 1>(setup, ready, numbers, made);
-        philoxRound(next, setup, 2);
-        drawPart<count, 2>(setup, ready, numbers, made);
-        philoxRound(next, setup, 3);
-        drawPart<count, 3>(setup, ready, numbers, made);
-        philoxRound(next, setup, 4);
-        drawPart<count, 4>(setup, ready, numbers, made);
-        philoxRound(next, setup, 5);
-        drawPart<count, 5>(setup, ready, numbers, made);
-        philoxRound(next, setup, 6);
-        drawPart<count, 6>(setup, ready, numbers, made);
-        philoxRound(next, setup, 7);
-        drawPart<count, 7>(setup, ready, numbers, made);
-        philoxRound(next, setup, 8);
-        philoxRound(next, setup, 9);
+        roundsWithDraws<count, 0>(next, setup, ready, numbers, made);
         // The tiers after the rounds: counted between them, g++ 12 at -O3 made wrong tallies
         // (its loop unswitching on the tickets' loop; -O2 and -fno-unswitch-loops were right).
         __m512i early = _mm512_setzero_si512();
         __m512i late = _mm512_setzero_si512();
-#pragma GCC unroll 4
-        for (int g = 0; g < groups / 2; ++g) {
-            countTiers(setup, made[g][0], early);
-            countTiers(setup, made[g][1], early);
-            countTiers(setup, made[groups / 2 + g][0], late);
-            countTiers(setup, made[groups / 2 + g][1], late);
+#pragma GCC unroll 8
+        for (int g = 0; g < groups; ++g) {
+            __m512i& half = 2 * g < groups ? early : late;
+            countTiers(setup, made[g][0], half);
+            countTiers(setup, made[g][1], half);
         }
         const bool jackpot = hasJackpot<count>(_mm512_or_si512(early, late));
         unsigned unfinishedLanes = 0;
@@ -479,13 +486,16 @@ void avx512LanesRange(const PhiloxRun& run, std::uint64_t first, std::uint64_t c
     if (!avx512Here()) return 0;
     Setup setup;
     keysOf(seed, setup);
+    // Four groups at a time: alone, the blocks go fastest so (the kernel's two groups leave
+    // room for the draws between their rounds).
+    constexpr int alone = 4;
     __m512i folded = _mm512_setzero_si512();
-    for (std::uint64_t done = 0; done + stepDraws <= count; done += stepDraws) {
-        Words words[groups];
-        for (int g = 0; g < groups; ++g)
+    for (std::uint64_t done = 0; done + alone * groupDraws <= count; done += alone * groupDraws) {
+        Words words[alone];
+        for (int g = 0; g < alone; ++g)
             words[g] = countersOf(first + done + groupDraws * static_cast<std::uint64_t>(g));
         philoxGroups(words, setup);
-        for (int g = 0; g < groups; ++g)
+        for (int g = 0; g < alone; ++g)
             for (int j = 0; j < 4; ++j)
                 folded = _mm512_xor_si512(folded, words[g].w[j]);
     }
