@@ -72,7 +72,6 @@ enum class Extra { none, gathered, bytes };
 struct PoolStream {
     alignas(64) std::uint8_t numbers[lookBack + capacity];  // the number less one
     alignas(64) std::uint8_t repeats[lookBack + capacity];  // or the extra draw bytes
-    alignas(64) std::uint8_t weights[lookBack + capacity];  // of the extra draw bytes
 };
 
 struct Stream {
@@ -82,7 +81,6 @@ struct Stream {
 
 // The arrays of a stream at fixed distances from the main pool's numbers.
 constexpr std::ptrdiff_t toRepeats = offsetof(PoolStream, repeats) - offsetof(PoolStream, numbers);
-constexpr std::ptrdiff_t toWeights = offsetof(PoolStream, weights) - offsetof(PoolStream, numbers);
 constexpr std::ptrdiff_t toExtra = offsetof(Stream, extra) - offsetof(Stream, main);
 
 struct Workspace {
@@ -100,7 +98,6 @@ Workspace* newWorkspace() {
         for (PoolStream* pool : {&stream.main, &stream.extra}) {
             std::memset(pool->numbers, 0, lookBack);
             std::memset(pool->repeats, 0, lookBack);
-            std::memset(pool->weights, 0, lookBack);
         }
     }
     return space;
@@ -342,22 +339,19 @@ struct Constants {
 // The extra draw bytes of the chunk whose extra numbers are at `numbers`: one number, or two,
 // the second the first position after the first with another number (within seven), its weights
 // read from the weights of the chunk and the next.
-// The length and the second number's weight of the two-number extra draws, the second number
-// looked for up to Depth positions on (a draw longer than that is drawn one fraction at a time).
+// The length and the second number of the two-number extra draws, the second number looked for
+// up to Depth positions on (a draw longer than that is drawn one fraction at a time).
 template <int Depth>
 [[gnu::target(ZELKPICK_GATHER_TARGET), gnu::always_inline]] inline __m512i twoNumberDraws(
     const std::uint8_t* numbers, __m512i current, const WideVectors& wide, __m512i& second) {
     const __m512i after = _mm512_load_si512(numbers + chunk);
-    const __m512i weight = _mm512_load_si512(numbers + toWeights);
-    const __m512i weightAfter = _mm512_load_si512(numbers + toWeights + chunk);
     __m512i length = wide.lengths[0];
 #pragma GCC unroll 8
     for (int d = Depth; d > 0; --d) {
-        const __mmask64 other =
-            _mm512_cmpneq_epi8_mask(current, _mm512_permutex2var_epi8(current, wide.on[d], after));
+        const __m512i on = _mm512_permutex2var_epi8(current, wide.on[d], after);
+        const __mmask64 other = _mm512_cmpneq_epi8_mask(current, on);
         length = _mm512_mask_mov_epi8(length, other, wide.lengths[d + 1]);
-        second = _mm512_mask_mov_epi8(second, other,
-                                      _mm512_permutex2var_epi8(weight, wide.on[d], weightAfter));
+        second = _mm512_mask_mov_epi8(second, other, on);
     }
     return length;
 }
@@ -365,22 +359,19 @@ template <int Depth>
 [[gnu::target(ZELKPICK_GATHER_TARGET), gnu::always_inline]] inline void extraDrawChunk(
     std::uint8_t* numbers, const WideVectors& wide) {
     const __m512i current = _mm512_load_si512(numbers);
-    const __m512i weight = _mm512_load_si512(numbers + toWeights);
+    const __m512i weight = weightsOf(current, wide.extraWeights);
     __m512i draws;
     if (wide.extraCount == 1) {
         draws = _mm512_or_si512(wide.lengths[1], _mm512_slli_epi16(weight, 4));
     } else {
-        __m512i second = _mm512_setzero_si512();
+        // A long draw's second number is its first: its weight is never read.
+        __m512i second = current;
         const __m512i length = wide.shallow ? twoNumberDraws<3>(numbers, current, wide, second)
                                             : twoNumberDraws<7>(numbers, current, wide, second);
-        draws = _mm512_or_si512(length, _mm512_slli_epi16(_mm512_add_epi8(weight, second), 4));
+        const __m512i matches = _mm512_add_epi8(weight, weightsOf(second, wide.extraWeights));
+        draws = _mm512_or_si512(length, _mm512_slli_epi16(matches, 4));
     }
     _mm512_storeu_si512(numbers + toRepeats - wide.mainCount, draws);
-}
-
-[[gnu::target(ZELKPICK_GATHER_TARGET), gnu::always_inline]] inline void weightChunk(
-    std::uint8_t* numbers, const __m512i (&weights)[2]) {
-    _mm512_store_si512(numbers + toWeights, weightsOf(_mm512_load_si512(numbers), weights));
 }
 
 // The repeat bytes (or the extra draw bytes) of the chunk at `numbers`.
@@ -412,11 +403,6 @@ template <Extra kind>
                 _mm512_mullo_epi32(next.ahead.state[v], wide.multiplier), next.ahead.increment[v]);
         }
     }
-    // The extra draw bytes read the weights of the chunk after theirs.
-    if constexpr (kind == Extra::bytes) {
-        if (next.at >= next.first + chunk)
-            weightChunk(next.at - chunk + toExtra, wide.extraWeights);
-    }
     if (next.at >= next.first + chunk * repeatLag)
         repeatChunk<kind>(next.at - chunk * repeatLag, constants);
     next.at += chunk;
@@ -428,8 +414,6 @@ template <Extra kind>
     NextRound next = shared;
     while (next.at < next.end)
         drawNextChunk<kind>(next, constants);
-    if constexpr (kind == Extra::bytes)
-        weightChunk(next.end - chunk + toExtra, constants.wide.extraWeights);
     std::uint8_t* from = next.end - chunk * repeatLag;
     for (std::uint8_t* at = std::max(from, next.first); at < next.end; at += chunk)
         repeatChunk<kind>(at, constants);
