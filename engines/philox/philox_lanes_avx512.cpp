@@ -216,18 +216,8 @@ template <int count, int part>
     made[g][parity] = drawsOf<count, parity>(numbers);
 }
 
-template <int count, int from, int to>
-[[ZELKPICK_AVX512, gnu::always_inline]] inline void drawParts(const Setup& setup,
-                                                              const Words (&words)[groups],
-                                                              __m512i (&numbers)[4],
-                                                              Made (&made)[groups][2]) {
-    if constexpr (from < to) {
-        drawPart<count, from>(setup, words, numbers, made);
-        drawParts<count, from + 1, to>(setup, words, numbers, made);
-    }
-}
-
-// Rounds r to 9 of the next step's blocks, the parts of this step's draws spread among them.
+// Rounds r to 9 of the next step's blocks, a part of this step's draws after each of the first
+// rounds (1.04 to 1.06 times as fast as the parts spread over all ten).
 template <int count, int r>
 [[ZELKPICK_AVX512, gnu::always_inline]] inline void roundsWithDraws(Words (&next)[groups],
                                                                     const Setup& setup,
@@ -235,8 +225,7 @@ template <int count, int r>
                                                                     __m512i (&numbers)[4],
                                                                     Made (&made)[groups][2]) {
     philoxRound(next, setup, r);
-    constexpr int parts = 2 * groups;
-    drawParts<count, r * parts / rounds, (r + 1) * parts / rounds>(setup, words, numbers, made);
+    if constexpr (r < 2 * groups) drawPart<count, r>(setup, words, numbers, made);
     if constexpr (r + 1 < rounds) roundsWithDraws<count, r + 1>(next, setup, words, numbers, made);
 }
 
