@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "engines/chain_meeting.h"
 #include "engines/cpu_features.h"
 #include "engines/game/game_engine.h"
 #include "engines/generator_arithmetic.h"
@@ -614,17 +615,13 @@ template <Extra kind>
     result.end = ends[0];
     for (int c = 1; c < chains; ++c) {
         // The first start of chain c - 1's overrun that is also one of chain c's first starts.
-        const std::uint8_t* const* mine = space.overrunStarts[c - 1];
         const std::uint8_t* const* theirs = space.starts[c];
-        std::uint32_t o = 0;
-        std::uint32_t k = 0;
-        while (o < overrunDraws && k < recordedDraws && mine[o] != theirs[k]) {
-            const bool behind = mine[o] < theirs[k];
-            o += behind;
-            k += !behind;
-        }
+        const ChainMeeting meeting =
+            firstMeeting(space.overrunStarts[c - 1], overrunDraws, theirs, recordedDraws);
+        const std::uint32_t o = meeting.overrun;
+        std::uint32_t k = meeting.start;  // where the true chain meets chain c, when it goes on
         const std::uint8_t* overrun = space.notes[c - 1] + chainDraws;
-        if (o == overrunDraws || k == recordedDraws) {
+        if (!meeting.met) {
             std::uint32_t late = ~0u;
             if (o == overrunDraws)
                 late = walkOn<kind>(view, constants.walk, view.repeats + at[c - 1], theirs, k,

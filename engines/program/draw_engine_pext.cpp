@@ -16,6 +16,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "engines/chain_meeting.h"
 #include "engines/cpu_features.h"
 #include "engines/generator_arithmetic.h"
 #include "engines/program/round_lanes.h"
@@ -464,16 +465,11 @@ template <class Lanes, bool repeated, bool byPext>
     result.end = ends[0];
     for (int c = 1; c < chains; ++c) {
         // The first start of chain c - 1's overrun that is also one of chain c's first starts.
-        const std::uint8_t* const* mine = space.overrunStarts[c - 1];
-        const std::uint8_t* const* theirs = space.starts[c];
-        std::uint32_t o = 0;
-        std::uint32_t k = 0;
-        while (o < overrun && k < recorded && mine[o] != theirs[k]) {
-            const bool behind = mine[o] < theirs[k];
-            o += behind;
-            k += !behind;
-        }
-        if (o == overrun || k == recorded) {
+        const ChainMeeting meeting =
+            firstMeeting(space.overrunStarts[c - 1], overrun, space.starts[c], recorded);
+        const std::uint32_t o = meeting.overrun;
+        const std::uint32_t k = meeting.start;
+        if (!meeting.met) {
             // They did not meet: the round ends after chain c - 1's overrun.
             addNotes(space.matches[c - 1] + plan.draws, overrun, result.tally, +1);
             result.draws += overrun;
