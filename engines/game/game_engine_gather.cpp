@@ -513,27 +513,28 @@ struct Slots {
     std::uint8_t slot[(mostMain + 1) * (mostExtra + 1)];
 };
 
-// Counts of each slot among n noted draws.
-[[gnu::target("avx2")]] void countNotes(const std::uint8_t* notes, std::uint32_t n,
-                                        const Slots& slots, SlotCounts& counts) {
-    const std::uint32_t whole = n / 32 * 32;
-    for (int s = 0; s < slots.count; ++s) {
-        const __m256i slot = _mm256_set1_epi8(static_cast<char>(slots.slot[s]));
+// Counts of each slot among n noted draws: each slot but the first counted 64 draws at a time,
+// a byte count per lane; the first slot takes the rest.
+[[gnu::target(ZELKPICK_GATHER_TARGET)]] void countNotes(const std::uint8_t* notes, std::uint32_t n,
+                                                        const Slots& slots, SlotCounts& counts) {
+    const std::uint32_t whole = n / 64 * 64;
+    const __m512i one = _mm512_set1_epi8(1);
+    std::int64_t others = 0;
+    for (int s = 1; s < slots.count; ++s) {
+        const __m512i slot = _mm512_set1_epi8(static_cast<char>(slots.slot[s]));
         std::int64_t found = 0;
         for (std::uint32_t i = 0; i < whole;) {
-            __m256i count = _mm256_setzero_si256();
-            for (int pass = 0; pass < 255 && i < whole; ++pass, i += 32) {
-                const __m256i noted =
-                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(notes + i));
-                count = _mm256_sub_epi8(count, _mm256_cmpeq_epi8(noted, slot));
+            __m512i count = _mm512_setzero_si512();
+            for (int pass = 0; pass < 255 && i < whole; ++pass, i += 64) {
+                const __mmask64 same = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(notes + i), slot);
+                count = _mm512_mask_add_epi8(count, same, count, one);
             }
-            alignas(32) std::uint64_t sums[4];
-            _mm256_store_si256(reinterpret_cast<__m256i*>(sums),
-                               _mm256_sad_epu8(count, _mm256_setzero_si256()));
-            found += static_cast<std::int64_t>(sums[0] + sums[1] + sums[2] + sums[3]);
+            found += _mm512_reduce_add_epi64(_mm512_sad_epu8(count, _mm512_setzero_si512()));
         }
         counts[slots.slot[s]] += found;
+        others += found;
     }
+    counts[slots.slot[0]] += static_cast<std::int64_t>(whole) - others;
     for (std::uint32_t i = whole; i < n; ++i)
         ++counts[notes[i]];
 }
