@@ -513,30 +513,25 @@ struct Slots {
     std::uint8_t slot[(mostMain + 1) * (mostExtra + 1)];
 };
 
-// Counts of each slot among n noted draws: each slot but the first counted 64 draws at a time,
-// a byte count per lane; the first slot takes the rest.
-[[gnu::target(ZELKPICK_GATHER_TARGET)]] void countNotes(const std::uint8_t* notes, std::uint32_t n,
+// Counts of each slot among a chain's noted draws: each slot but the first counted 64 draws at a
+// time, a byte count per lane (a chain's draws fit 255 to a lane); the first slot takes the rest.
+[[gnu::target(ZELKPICK_GATHER_TARGET)]] void countNotes(const std::uint8_t* notes,
                                                         const Slots& slots, SlotCounts& counts) {
-    const std::uint32_t whole = n / 64 * 64;
-    const __m512i one = _mm512_set1_epi8(1);
+    static_assert(chainDraws % 64 == 0 && chainDraws / 64 <= 255);
     std::int64_t others = 0;
     for (int s = 1; s < slots.count; ++s) {
         const __m512i slot = _mm512_set1_epi8(static_cast<char>(slots.slot[s]));
-        std::int64_t found = 0;
-        for (std::uint32_t i = 0; i < whole;) {
-            __m512i count = _mm512_setzero_si512();
-            for (int pass = 0; pass < 255 && i < whole; ++pass, i += 64) {
-                const __mmask64 same = _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(notes + i), slot);
-                count = _mm512_mask_add_epi8(count, same, count, one);
-            }
-            found += _mm512_reduce_add_epi64(_mm512_sad_epu8(count, _mm512_setzero_si512()));
+        __m512i count = _mm512_setzero_si512();
+        for (std::uint32_t i = 0; i < chainDraws; i += 64) {
+            const __mmask64 same = _mm512_cmpeq_epi8_mask(_mm512_load_si512(notes + i), slot);
+            count = _mm512_sub_epi8(count, _mm512_movm_epi8(same));
         }
+        const std::int64_t found =
+            _mm512_reduce_add_epi64(_mm512_sad_epu8(count, _mm512_setzero_si512()));
         counts[slots.slot[s]] += found;
         others += found;
     }
-    counts[slots.slot[0]] += static_cast<std::int64_t>(whole) - others;
-    for (std::uint32_t i = whole; i < n; ++i)
-        ++counts[notes[i]];
+    counts[slots.slot[0]] += std::int64_t{chainDraws} - others;
 }
 
 void addNotes(const std::uint8_t* notes, std::uint32_t n, SlotCounts& counts, int sign) {
@@ -611,7 +606,7 @@ template <Extra kind>
     if (view.overrun) return result;
     result.valid = true;
     result.jackpot = holds(space.notes[0], chainDraws, plan.jackpot);
-    countNotes(space.notes[0], chainDraws, slots, result.counts);
+    countNotes(space.notes[0], slots, result.counts);
     result.draws = chainDraws;
     result.end = ends[0];
     for (int c = 1; c < chains; ++c) {
@@ -633,7 +628,7 @@ template <Extra kind>
                                  holds(space.notes[c] + k, chainDraws - k, plan.jackpot);
                 addNotes(overrun, overrunDraws, result.counts, +1);
                 addNotes(space.late, late, result.counts, +1);
-                countNotes(space.notes[c], chainDraws, slots, result.counts);
+                countNotes(space.notes[c], slots, result.counts);
                 addNotes(space.notes[c], k, result.counts, -1);
                 result.draws += static_cast<std::int64_t>(overrunDraws + late) + chainDraws - k;
                 result.end = ends[c];
@@ -649,7 +644,7 @@ template <Extra kind>
         result.jackpot = result.jackpot || holds(overrun, o, plan.jackpot) ||
                          holds(space.notes[c] + k, chainDraws - k, plan.jackpot);
         addNotes(overrun, o, result.counts, +1);
-        countNotes(space.notes[c], chainDraws, slots, result.counts);
+        countNotes(space.notes[c], slots, result.counts);
         addNotes(space.notes[c], k, result.counts, -1);
         result.draws += static_cast<std::int64_t>(o) + chainDraws - k;
         result.end = ends[c];
