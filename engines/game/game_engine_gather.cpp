@@ -12,11 +12,7 @@
 #include "engines/generator_arithmetic.h"
 
 #if defined(__x86_64__)
-// g++ 12's AVX-512 headers leave the unused source of unmasked operations undefined and then
-// warn that it is or may be used uninitialized (its bug 105593).
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#include <immintrin.h>
+#include "engines/vector_intrinsics.h"
 
 #include "engines/states_ahead.h"
 #endif

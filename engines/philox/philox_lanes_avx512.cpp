@@ -7,13 +7,7 @@
 #include "engines/philox/philox_lanes.h"
 
 #if defined(__x86_64__)
-#if defined(__GNUC__) && !defined(__clang__)
-// g++ 12 takes the intrinsics' own undefined pass-through values for uninitialized ones (its
-// bug 105593); clang has no such warning and refuses its name.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#endif
-#include <immintrin.h>
+#include "engines/vector_intrinsics.h"
 #endif
 
 namespace zelkpick {

@@ -1,12 +1,7 @@
 #include "engines/program/draw_engine_pext.h"
 
 #if defined(__x86_64__)
-#if defined(__GNUC__) && !defined(__clang__)
-// g++ 12 takes the AVX-512 intrinsics' own undefined pass-through values for uninitialized ones
-// (its bug 105593); clang has no such warning and refuses its name.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#include <immintrin.h>
+#include "engines/vector_intrinsics.h"
 #endif
 
 #include <algorithm>
