@@ -42,6 +42,39 @@ inline constexpr GeneratorJump jumpOf32 = generatorJump(32);
     return ahead;
 }
 
+// The same 32 states sixteen to a vector in position order (state k in lane k % 16 of vector
+// k / 16), for the AVX-512 kernels.
+struct WideStatesAhead {
+    __m512i state[2];
+    __m512i increment[2];
+};
+
+[[gnu::target("avx2,avx512f")]] inline WideStatesAhead wideStatesAhead(std::uint32_t start) {
+    alignas(64) std::uint32_t cleared[32];
+    alignas(64) std::uint32_t increment[32];
+    std::uint32_t state = start;
+    for (int k = 0; k < 32; ++k) {
+        state = stepRandom(state);
+        cleared[k] = state & ~1u;
+        increment[k] = jumpOf32.increment + ((state & 1u) != 0 ? jumpOf32.multiplier - 1u : 0u);
+    }
+    WideStatesAhead ahead;
+    for (int v = 0; v < 2; ++v) {
+        ahead.state[v] = _mm512_load_si512(cleared + 16 * v);
+        ahead.increment[v] = _mm512_load_si512(increment + 16 * v);
+    }
+    return ahead;
+}
+
+// Every lane moved on 32 positions; `multiplier` holds jumpOf32.multiplier in each lane.
+[[gnu::target("avx2,avx512f"), gnu::always_inline]] inline void stepWideAhead(
+    WideStatesAhead& ahead, __m512i multiplier) {
+    for (int v = 0; v < 2; ++v) {
+        ahead.state[v] =
+            _mm512_add_epi32(_mm512_mullo_epi32(ahead.state[v], multiplier), ahead.increment[v]);
+    }
+}
+
 // floor(pool x / 2^32) for each 32-bit lane's cleared state x: the number drawn less one. The
 // vector draw of every kernel family.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i scaledLanes(__m256i cleared,

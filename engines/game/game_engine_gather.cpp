@@ -191,31 +191,6 @@ struct LongDraw {
     return {p - start, 8 * main + extra};
 }
 
-// The 32 next states of the stream, sixteen to a vector in order, kept with their lowest bit
-// cleared as the integer draw wants them (32 steps keep that bit, so each lane has its own
-// increment).
-struct WideAhead {
-    __m512i state[2];
-    __m512i increment[2];
-};
-
-[[gnu::target(ZELKPICK_GATHER_TARGET)]] WideAhead wideAhead(std::uint32_t start) {
-    alignas(64) std::uint32_t cleared[32];
-    alignas(64) std::uint32_t increment[32];
-    std::uint32_t state = start;
-    for (int k = 0; k < 32; ++k) {
-        state = stepRandom(state);
-        cleared[k] = state & ~1u;
-        increment[k] = jumpOf32.increment + ((state & 1u) != 0 ? jumpOf32.multiplier - 1u : 0u);
-    }
-    WideAhead ahead;
-    for (int v = 0; v < 2; ++v) {
-        ahead.state[v] = _mm512_load_si512(cleared + 16 * v);
-        ahead.increment[v] = _mm512_load_si512(increment + 16 * v);
-    }
-    return ahead;
-}
-
 // A pool's multipliers: the even lanes' products keep the number in byte 4 of each 64-bit lane,
 // the odd lanes' (by 256 times the pool) in byte 5.
 struct WidePool {
@@ -284,7 +259,7 @@ using NumberWeights = std::uint8_t[128];
 // The numbers less one of a pool at the 32 positions ahead, from the states and their odd lanes
 // moved down.
 [[gnu::target(ZELKPICK_GATHER_TARGET), gnu::always_inline]] inline __m256i wideNumbers(
-    const WideAhead& ahead, const __m512i (&high)[2], const WidePool& pool, __m512i order) {
+    const WideStatesAhead& ahead, const __m512i (&high)[2], const WidePool& pool, __m512i order) {
     constexpr __mmask64 oddBytes = 0x2020202020202020u;
     __m512i both[2];
     for (int v = 0; v < 2; ++v) {
@@ -297,7 +272,7 @@ using NumberWeights = std::uint8_t[128];
 // Drawing the next round between the chains' steps: numbers of both pools chunk by chunk, repeat
 // bytes a few chunks behind.
 struct NextRound {
-    WideAhead ahead;
+    WideStatesAhead ahead;
     std::uint8_t* first = nullptr;  // the main numbers of position 0
     std::uint8_t* at = nullptr;     // those of the next chunk
     std::uint8_t* end = nullptr;
@@ -395,10 +370,7 @@ template <Extra kind>
             _mm256_store_si256(reinterpret_cast<__m256i*>(next.at + half + toExtra),
                                wideNumbers(next.ahead, high, wide.extra, wide.order));
         }
-        for (int v = 0; v < 2; ++v) {
-            next.ahead.state[v] = _mm512_add_epi32(
-                _mm512_mullo_epi32(next.ahead.state[v], wide.multiplier), next.ahead.increment[v]);
-        }
+        stepWideAhead(next.ahead, wide.multiplier);
     }
     if (next.at >= next.first + chunk * repeatLag)
         repeatChunk<kind>(next.at - chunk * repeatLag, constants);
@@ -421,7 +393,7 @@ template <Extra kind>
 [[gnu::target(ZELKPICK_GATHER_TARGET)]] NextRound startRound(Stream& stream, std::uint32_t state,
                                                              std::uint32_t positions) {
     NextRound next;
-    next.ahead = wideAhead(state);
+    next.ahead = wideStatesAhead(state);
     next.first = stream.main.numbers + lookBack;
     next.at = next.first;
     next.end = next.first + (positions + chunk - 1) / chunk * chunk;

@@ -150,10 +150,7 @@ struct Avx512Lanes {
 // byte permute of two such products takes sixteen numbers to position order (14 instructions
 // for 32 numbers, against 32 at eight lanes). The repeat bytes are those of Avx512Lanes.
 struct Avx512WideLanes {
-    struct Ahead {
-        __m512i state[2];  // position k in lane k % 16 of vector k / 16, lowest bit cleared
-        __m512i increment[2];
-    };
+    using Ahead = WideStatesAhead;
 
     struct Vectors : Avx512Lanes::Vectors {
         __m512i wideMultiplier;  // of 32 steps
@@ -173,21 +170,7 @@ struct Avx512WideLanes {
     }
 
     [[gnu::target("avx2,avx512f")]] static Ahead statesAhead(std::uint32_t start) {
-        alignas(64) std::uint32_t cleared[2][16];
-        alignas(64) std::uint32_t increment[2][16];
-        std::uint32_t state = start;
-        for (int k = 0; k < 32; ++k) {
-            state = stepRandom(state);
-            cleared[k / 16][k % 16] = state & ~1u;
-            increment[k / 16][k % 16] =
-                jumpOf32.increment + ((state & 1u) != 0 ? jumpOf32.multiplier - 1u : 0u);
-        }
-        Ahead ahead;
-        for (int v = 0; v < 2; ++v) {
-            ahead.state[v] = _mm512_load_si512(cleared[v]);
-            ahead.increment[v] = _mm512_load_si512(increment[v]);
-        }
-        return ahead;
+        return wideStatesAhead(start);
     }
 
     // The numbers of sixteen states, in position order in the low 16 bytes.
@@ -204,10 +187,7 @@ struct Avx512WideLanes {
             _mm256_inserti128_si256(_mm256_castsi128_si256(numbersOf(ahead.state[0], vectors)),
                                     numbersOf(ahead.state[1], vectors), 1);
         _mm256_store_si256(reinterpret_cast<__m256i*>(at), numbers);
-        for (int v = 0; v < 2; ++v) {
-            ahead.state[v] = _mm512_add_epi32(
-                _mm512_mullo_epi32(ahead.state[v], vectors.wideMultiplier), ahead.increment[v]);
-        }
+        stepWideAhead(ahead, vectors.wideMultiplier);
     }
 
     template <bool repeated>
