@@ -76,13 +76,16 @@ kill -s USR1 "$(program_pid)"
 expect_given_back 138 "SIGTERM inside the handler of USR1"
 
 # A hang-up with SIGHUP ignored, in the entry and in the draws: the terminal goes away with its
-# tmux server, and a wrapper that outlives it keeps the status.
+# tmux server, and a wrapper that outlives it keeps the status. The pane's shell ignores it too
+# and waits for the wrapper: were it to go first, the kernel would continue the orphaned group
+# with SIGCONT, and under the sanitizers that can undo the stop by which the leak check at the
+# program's exit holds it, leaving both waiting for ever.
 for where in entry draws; do
     fresh_pane
     rm -f "$work_dir/hangup.status"
     printf '%s\n' "trap '' HUP" "$long_run" "echo \$? > $work_dir/hangup.status" \
         > "$work_dir/nohup_run"
-    tm send-keys -t main "bash $work_dir/nohup_run" Enter
+    tm send-keys -t main "trap '' HUP; bash $work_dir/nohup_run" Enter
     if [ "$where" = draws ]; then
         enter_picks
     else
