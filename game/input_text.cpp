@@ -6,9 +6,6 @@ namespace zelkpick {
 
 namespace {
 
-// The most bytes of a value a message shows.
-constexpr std::size_t shownBytes = 60;
-
 // The length of the UTF-8 character of printable text that starts text[at], or 0 when the bytes
 // there are not one: a control (C0, DEL, C1), an overlong form, a surrogate or a stray byte.
 std::size_t printableLength(std::string_view text, std::size_t at) {
@@ -40,7 +37,7 @@ struct Escaped {
 Escaped escapedStart(std::string_view text) {
     Escaped out;
     std::size_t at = 0;
-    while (at < text.size() && at < shownBytes) {
+    while (at < text.size() && at < shownInputBytes) {
         if (text[at] == '\\') {
             out.text += "\\\\";
             ++at;

@@ -29,8 +29,10 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-// Numbers with blanks between them ("1 2 3"), joined by commas ("1,2,3"); "" for anything else.
+// Numbers with blanks between them ("1 2 3"), joined by commas ("1,2,3"); "" for anything else,
+// and for a field too long to be shown whole, whose hint would not keep the message to a line.
 std::string commasForBlanks(std::string_view field) {
+    if (field.size() > shownInputBytes) return {};
     if (field.find_first_not_of("0123456789 \t") != std::string_view::npos) return {};
     std::string joined;
     bool blank = false;

@@ -66,6 +66,15 @@ TEST(InputText, TicketLinesHaveABoundAndTheirMessagesShowNoRawBytes) {
     EXPECT_EQ(
         addTicket(tickets, std::string(5000, '1') + ",2,3"),
         "\"" + std::string(60, '1') + "...\" (5000 bytes) is not a whole number from 1 to 46");
+    // Blanks for commas: the hint only while the numbers are shown whole.
+    EXPECT_EQ(addTicket(tickets, "1 2 3 4 5 6"),
+              "\"1 2 3 4 5 6\" is not a whole number from 1 to 46; put commas between the "
+              "numbers: 1,2,3,4,5,6");
+    std::string blanks;
+    for (int i = 0; i < 300; ++i)
+        blanks += "1 ";
+    EXPECT_EQ(addTicket(tickets, blanks),
+              "\"" + blanks.substr(0, 60) + "...\" (599 bytes) is not a whole number from 1 to 46");
 }
 
 }  // namespace
