@@ -30,10 +30,12 @@ namespace {
 // bytes there, a pext of their diagonal (bit j of byte j: whether position p + j is new in the
 // draw) and a table of the draw's length and of the byte mask of its numbers; a popcount of the
 // masked bytes counts its matches. A whole draw is the main pool's draw at p and the extra
-// pool's at p + its length. Five chains walk a round in step from points one fifth apart, the
-// first from the true draw; each goes on past the next one's start, and the true chain passes
-// from one to the next where they meet. Between the steps the next round is drawn, 32 positions
-// at a time.
+// pool's at p + its length. With none or one or two extra numbers, a vector pass makes each
+// position's whole draw (its length and slot) that way for 64 positions at a time, and the walk
+// is a load and an add a draw; with more, the walk makes it. Five chains walk a round in step
+// from points one fifth apart, the first from the true draw; each goes on past the next one's
+// start, and the true chain passes from one to the next where they meet. Between the steps the
+// next round is drawn, 64 positions at a time.
 #define ZELKPICK_GATHER_TARGET "avx2,bmi,bmi2,popcnt,avx512f,avx512vl,avx512bw,avx512vbmi"
 
 constexpr int chains = 5;
@@ -54,6 +56,9 @@ constexpr std::uint32_t capacity = (2 * lead + (chains - 1) * longestSpacing +
                                    64 * 64;
 constexpr std::uint32_t chunk = 64;     // positions drawn at a time
 constexpr std::uint32_t repeatLag = 2;  // chunks the repeat bytes trail the numbers by
+// And the whole draws, which read the next chunk's: one more chunk, so that their loads find the
+// stores before them done.
+constexpr std::uint32_t wholeLag = repeatLag + 2;
 constexpr std::uint32_t recordStride = (chainDraws + overrunDraws + 63) / 64 * 64;
 // Slots of a draw: 8 m + e, m its main and e its extra matches.
 constexpr int slotCount = 128;
@@ -62,13 +67,13 @@ constexpr int mostExtra = 7;
 
 // How a whole draw takes its extra numbers: none; from the extra pool's repeat bytes as the main
 // numbers; or, for one or two extra numbers, from a byte per position holding the extra draw
-// that starts there, its length and 16 times its matches, stored mainCount positions early so
-// that the walk loads the eight where a main draw can end with its main repeat bytes.
+// that starts there, its length and 16 times its matches.
 enum class Extra { none, gathered, bytes };
 
 struct PoolStream {
     alignas(64) std::uint8_t numbers[lookBack + capacity];  // the number less one
-    alignas(64) std::uint8_t repeats[lookBack + capacity];  // or the extra draw bytes
+    // Or the extra draw bytes; then the whole draws' lengths (main) and slots (extra).
+    alignas(64) std::uint8_t repeats[lookBack + capacity];
 };
 
 struct Stream {
@@ -112,7 +117,6 @@ Workspace& workspace() {
 struct PoolTables {
     std::uint64_t weightMask[128];
     std::uint8_t length[128];
-    std::uint8_t shift[128];  // 8 (length - count): the extra draw byte at its end
 };
 
 PoolTables poolTables(int count) {
@@ -125,10 +129,7 @@ PoolTables poolTables(int count) {
         for (unsigned j = 0; j < 8 && found < count; ++j) {
             if ((isNew >> j & 1) == 0) continue;
             bytes |= std::uint64_t{1} << (8 * j);
-            if (++found == count) {
-                tables.length[gathered] = static_cast<std::uint8_t>(j + 1);
-                tables.shift[gathered] = static_cast<std::uint8_t>(8 * (j + 1 - count));
-            }
+            if (++found == count) tables.length[gathered] = static_cast<std::uint8_t>(j + 1);
         }
         tables.weightMask[gathered] = found == count ? bytes : 0;
     }
@@ -212,6 +213,18 @@ struct WideVectors {
     // positions back or on, without loads across cache lines.
     __m512i back[8];
     __m512i on[8];
+    // The whole draws' pass: bit d of each byte; by the seven gathered bits (in bytes), the main
+    // draw's length and the byte of the positions whose numbers it takes; 8 times the popcount
+    // of the low seven bits.
+    __m512i diagonalBits[8];
+    __m512i mainLengths[2];
+    __m512i mainTaken[2];
+    __m512i popcounts[2];
+    __m512i positions;  // each byte k at k
+    // The weights' bits of a chunk and the next as 16 bytes: qword k takes bytes k to k + 7, and
+    // byte j of each qword the eight bits from its bit j on.
+    __m512i spreadBytes;
+    __m512i bitOffsets;
     int mainCount;
     int extraCount;
     // The second extra number is looked for three positions on, not seven: in pools of ten or
@@ -246,6 +259,16 @@ using NumberWeights = std::uint8_t[128];
         vectors.back[d] = _mm512_load_si512(back);
         vectors.on[d] = _mm512_load_si512(on);
     }
+    alignas(64) std::uint8_t spread[64];
+    alignas(64) std::uint8_t offsets[64];
+    for (int k = 0; k < 64; ++k) {
+        spread[k] = static_cast<std::uint8_t>(k / 8 + k % 8);
+        offsets[k] = static_cast<std::uint8_t>(k % 8);
+    }
+    vectors.spreadBytes = _mm512_load_si512(spread);
+    vectors.bitOffsets = _mm512_load_si512(offsets);
+    for (int d = 0; d < 8; ++d)
+        vectors.diagonalBits[d] = _mm512_set1_epi8(static_cast<char>(1 << d));
     vectors.lengths[0] = _mm512_set1_epi8(15);
     for (int k = 1; k < 9; ++k)
         vectors.lengths[k] = _mm512_set1_epi8(static_cast<char>(k));
@@ -343,7 +366,7 @@ template <int Depth>
         const __m512i matches = _mm512_add_epi8(weight, weightsOf(second, wide.extraWeights));
         draws = _mm512_or_si512(length, _mm512_slli_epi16(matches, 4));
     }
-    _mm512_storeu_si512(numbers + toRepeats - wide.mainCount, draws);
+    _mm512_store_si512(numbers + toRepeats, draws);
 }
 
 // The repeat bytes (or the extra draw bytes) of the chunk at `numbers`.
@@ -354,6 +377,62 @@ template <Extra kind>
     repeatChunk(numbers, wide, wide.mainWeights);
     if constexpr (kind == Extra::gathered) repeatChunk(numbers + toExtra, wide, wide.extraWeights);
     if constexpr (kind == Extra::bytes) extraDrawChunk(numbers + toExtra, wide);
+}
+
+// The kernels whose walk reads whole draws: each position's length and slot, from the repeat
+// bytes (and the extra draw bytes) of its chunk and the next, written over them.
+template <Extra kind>
+constexpr bool wholeDraws = kind != Extra::gathered;
+
+// The whole draws of the chunk whose main numbers are at `numbers`: per position the main draw
+// as the walk of the other kernels takes it (bit d of the repeat byte d positions on, for d = 1
+// to 7, gathered by permutes; its length and its positions by tables), its matches the popcount
+// of those positions' weight bits (the chunk's and the next one's as a string of bits, eight from
+// each position on by a multishift), then the extra draw byte where it ends. The length goes
+// over the main repeat byte, the slot over the extra draw byte of the same position.
+template <Extra kind>
+[[gnu::target(ZELKPICK_GATHER_TARGET), gnu::always_inline]] inline void wholeChunk(
+    std::uint8_t* numbers, const WideVectors& wide) {
+    std::uint8_t* repeats = numbers + toRepeats;
+    const __m512i current = _mm512_load_si512(repeats);
+    const __m512i after = _mm512_load_si512(repeats + chunk);
+    __m512i gathered = _mm512_setzero_si512();
+#pragma GCC unroll 8
+    for (int d = 1; d < 8; ++d) {
+        const __m512i on = _mm512_permutex2var_epi8(current, wide.on[d], after);
+        gathered = _mm512_ternarylogic_epi32(gathered, on, wide.diagonalBits[d], 0xF8);
+    }
+    // Bits 1 to 7 down to 0 to 6: the permutes read seven bits of each byte.
+    gathered = _mm512_srli_epi16(gathered, 1);
+    const __m512i length =
+        _mm512_permutex2var_epi8(wide.mainLengths[0], gathered, wide.mainLengths[1]);
+    const __m512i taken = _mm512_permutex2var_epi8(wide.mainTaken[0], gathered, wide.mainTaken[1]);
+    const __m512i one = wide.diagonalBits[0];
+    const __m128i weightBits =
+        _mm_set_epi64x(static_cast<long long>(_cvtmask64_u64(_mm512_test_epi8_mask(after, one))),
+                       static_cast<long long>(_cvtmask64_u64(_mm512_test_epi8_mask(current, one))));
+    const __m512i weights = _mm512_multishift_epi64_epi8(
+        wide.bitOffsets,
+        _mm512_permutexvar_epi8(wide.spreadBytes, _mm512_zextsi128_si512(weightBits)));
+    const __m512i matched = _mm512_and_si512(weights, taken);
+    // 8 times the popcount: the low seven bits by the table, bit 7 moved to bit 3.
+    const __m512i main =
+        _mm512_add_epi8(_mm512_permutex2var_epi8(wide.popcounts[0], matched, wide.popcounts[1]),
+                        _mm512_and_si512(_mm512_srli_epi16(matched, 4), wide.diagonalBits[3]));
+    std::uint8_t* extras = numbers + toExtra + toRepeats;
+    if constexpr (kind == Extra::bytes) {
+        const __m512i extra = _mm512_permutex2var_epi8(_mm512_load_si512(extras),
+                                                       _mm512_add_epi8(wide.positions, length),
+                                                       _mm512_load_si512(extras + chunk));
+        _mm512_store_si512(repeats,
+                           _mm512_add_epi8(length, _mm512_and_si512(extra, wide.lengths[0])));
+        _mm512_store_si512(
+            extras,
+            _mm512_add_epi8(main, _mm512_and_si512(_mm512_srli_epi16(extra, 4), wide.lengths[7])));
+    } else {
+        _mm512_store_si512(repeats, length);
+        _mm512_store_si512(extras, main);
+    }
 }
 
 template <Extra kind>
@@ -374,6 +453,10 @@ template <Extra kind>
     }
     if (next.at >= next.first + chunk * repeatLag)
         repeatChunk<kind>(next.at - chunk * repeatLag, constants);
+    if constexpr (wholeDraws<kind>) {
+        if (next.at >= next.first + chunk * wholeLag)
+            wholeChunk<kind>(next.at - chunk * wholeLag, wide);
+    }
     next.at += chunk;
 }
 
@@ -386,6 +469,12 @@ template <Extra kind>
     std::uint8_t* from = next.end - chunk * repeatLag;
     for (std::uint8_t* at = std::max(from, next.first); at < next.end; at += chunk)
         repeatChunk<kind>(at, constants);
+    if constexpr (wholeDraws<kind>) {
+        // The last chunk's draws read repeat bytes past the end: a draw there runs past it.
+        from = next.end - chunk * wholeLag;
+        for (std::uint8_t* at = std::max(from, next.first); at < next.end; at += chunk)
+            wholeChunk<kind>(at, constants.wide);
+    }
     shared = next;
 }
 
@@ -409,20 +498,17 @@ template <Extra kind>
                                                                      const WalkTables& tables,
                                                                      const std::uint8_t* at,
                                                                      std::uint8_t* note) {
-    std::uint64_t bits;
-    std::memcpy(&bits, at, 8);
-    const std::uint64_t gathered = _pext_u64(bits, tables.diagonal);
-    std::size_t length = tables.main.length[gathered];
-    auto slot = static_cast<unsigned>(8 * std::popcount(bits & tables.main.weightMask[gathered]));
-    if constexpr (kind == Extra::bytes) {
-        // The extra draw bytes from where the main draw can end; the one where it does.
-        std::uint64_t extraDraws;
-        std::memcpy(&extraDraws, at + toExtra, 8);
-        const std::uint64_t extra = extraDraws >> tables.main.shift[gathered];
-        length += extra & 15;
-        slot += static_cast<unsigned>(extra >> 4 & 7);
-    }
-    if constexpr (kind == Extra::gathered) {
+    std::size_t length;
+    unsigned slot;
+    if constexpr (wholeDraws<kind>) {
+        length = at[0];
+        slot = at[toExtra];
+    } else {
+        std::uint64_t bits;
+        std::memcpy(&bits, at, 8);
+        const std::uint64_t gathered = _pext_u64(bits, tables.diagonal);
+        length = tables.main.length[gathered];
+        slot = static_cast<unsigned>(8 * std::popcount(bits & tables.main.weightMask[gathered]));
         std::uint64_t extraBits;
         std::memcpy(&extraBits, at + length + toExtra, 8);
         const std::uint64_t extraGathered = _pext_u64(extraBits, tables.diagonal);
@@ -430,8 +516,8 @@ template <Extra kind>
         slot += static_cast<unsigned>(
             std::popcount(extraBits & tables.extra.weightMask[extraGathered]));
     }
-    // An extra draw byte marks a long draw by the length 15.
-    constexpr std::size_t longest = kind == Extra::bytes ? 16 : longMark - 1;
+    // A whole draw's length is past 16 when the main one is long or the extra draw byte's is 15.
+    constexpr std::size_t longest = wholeDraws<kind> ? 16 : longMark - 1;
     if (length > longest) [[unlikely]] {
         const LongDraw draw = longDraw(view, at);
         view.overrun = view.overrun || draw.length == 0;
@@ -621,6 +707,29 @@ template <Extra kind>
     return result;
 }
 
+// The whole draws' tables of the main pool, from the walk's.
+[[gnu::target(ZELKPICK_GATHER_TARGET)]] void setWholeTables(WideVectors& wide,
+                                                            const PoolTables& main) {
+    alignas(64) std::uint8_t taken[128];
+    alignas(64) std::uint8_t popcounts[128];
+    alignas(64) std::uint8_t positions[64];
+    for (unsigned gathered = 0; gathered < 128; ++gathered) {
+        unsigned bits = 0;
+        for (unsigned j = 0; j < 8; ++j)
+            bits |= (main.weightMask[gathered] >> (8 * j) & 1) << j;
+        taken[gathered] = static_cast<std::uint8_t>(bits);
+        popcounts[gathered] = static_cast<std::uint8_t>(8 * std::popcount(gathered));
+    }
+    for (int k = 0; k < 64; ++k)
+        positions[k] = static_cast<std::uint8_t>(k);
+    for (int t = 0; t < 2; ++t) {
+        wide.mainLengths[t] = _mm512_loadu_si512(main.length + 64 * t);
+        wide.mainTaken[t] = _mm512_load_si512(taken + 64 * t);
+        wide.popcounts[t] = _mm512_load_si512(popcounts + 64 * t);
+    }
+    wide.positions = _mm512_load_si512(positions);
+}
+
 [[gnu::target(ZELKPICK_GATHER_TARGET)]] Constants constantsOf(const GameSetup& setup) {
     const Game& game = setup.game;
     const DirectTicket& ticket = setup.directTickets[0];
@@ -638,6 +747,7 @@ template <Extra kind>
     constants.walk.diagonal = 0x8040201008040200u;
     constants.walk.main = poolTables(game.mainCount);
     constants.walk.extra = poolTables(game.extraCount);
+    setWholeTables(constants.wide, constants.walk.main);
     return constants;
 }
 
