@@ -209,10 +209,6 @@ struct WideVectors {
     __m512i mainWeights[2];
     __m512i extraWeights[2];
     __m512i lengths[9];  // each byte k at k, 15 (a long draw) at 0
-    // Byte permutes of a chunk and the one before (back) or after (on): each position's byte d
-    // positions back or on, without loads across cache lines.
-    __m512i back[8];
-    __m512i on[8];
     // The whole draws' pass: bit d of each byte; by the seven gathered bits (in bytes), the main
     // draw's length and the byte of the positions whose numbers it takes; 8 times the popcount
     // of the low seven bits.
@@ -249,16 +245,6 @@ using NumberWeights = std::uint8_t[128];
     vectors.repeatBits[0] = _mm512_set1_epi8(static_cast<char>(0xFE));
     for (int d = 1; d < 8; ++d)
         vectors.repeatBits[d] = _mm512_set1_epi8(static_cast<char>((1 << d) - 2));
-    for (int d = 1; d < 8; ++d) {
-        alignas(64) std::uint8_t back[64];
-        alignas(64) std::uint8_t on[64];
-        for (int k = 0; k < 64; ++k) {
-            back[k] = static_cast<std::uint8_t>(64 + k - d);
-            on[k] = static_cast<std::uint8_t>(k + d);
-        }
-        vectors.back[d] = _mm512_load_si512(back);
-        vectors.on[d] = _mm512_load_si512(on);
-    }
     alignas(64) std::uint8_t spread[64];
     alignas(64) std::uint8_t offsets[64];
     for (int k = 0; k < 64; ++k) {
@@ -316,18 +302,50 @@ struct Constants {
     return _mm512_permutex2var_epi8(weights[0], numbers, weights[1]);
 }
 
+// Each position's byte d positions on in a chunk, from the chunk and the next, or d positions
+// back, from the one before: in-lane shifts of the chunk and of the chunks put a 128-bit lane on
+// (no loads across cache lines, no permutes that overwrite their indices).
+[[gnu::target(ZELKPICK_GATHER_TARGET), gnu::always_inline]] inline __m512i lanesOn(__m512i current,
+                                                                                   __m512i after) {
+    return _mm512_alignr_epi64(after, current, 2);
+}
+
+[[gnu::target(ZELKPICK_GATHER_TARGET), gnu::always_inline]] inline __m512i lanesBack(
+    __m512i before, __m512i current) {
+    return _mm512_alignr_epi64(current, before, 6);
+}
+
+template <int d>
+[[gnu::target(ZELKPICK_GATHER_TARGET), gnu::always_inline]] inline __m512i bytesOn(
+    __m512i current, __m512i lanesOn) {
+    return _mm512_alignr_epi8(lanesOn, current, d);
+}
+
+template <int d>
+[[gnu::target(ZELKPICK_GATHER_TARGET), gnu::always_inline]] inline __m512i bytesBack(
+    __m512i lanesBack, __m512i current) {
+    return _mm512_alignr_epi8(current, lanesBack, 16 - d);
+}
+
+// The repeat bits of each position, from the numbers d positions back in turn.
+template <int... d>
+[[gnu::target(ZELKPICK_GATHER_TARGET), gnu::always_inline]] inline __m512i repeatBitsOf(
+    __m512i current, __m512i back, const WideVectors& wide, std::integer_sequence<int, d...>) {
+    __m512i bits = wide.repeatBits[0];
+    ((bits = _mm512_mask_mov_epi8(
+          bits, _mm512_cmpeq_epi8_mask(current, bytesBack<d>(back, current)), wide.repeatBits[d])),
+     ...);
+    return bits;
+}
+
 // The repeat bytes of the chunk whose numbers are at `numbers`, from their numbers and the seven
 // before (the farthest first, so that the nearest equal number decides), with the weights.
 [[gnu::target(ZELKPICK_GATHER_TARGET), gnu::always_inline]] inline void repeatChunk(
     std::uint8_t* numbers, const WideVectors& wide, const __m512i (&weights)[2]) {
-    const __m512i before = _mm512_load_si512(numbers - chunk);
     const __m512i current = _mm512_load_si512(numbers);
-    __m512i bits = wide.repeatBits[0];
-    for (int d = 7; d > 0; --d) {
-        const __mmask64 same = _mm512_cmpeq_epi8_mask(
-            current, _mm512_permutex2var_epi8(before, wide.back[d], current));
-        bits = _mm512_mask_mov_epi8(bits, same, wide.repeatBits[d]);
-    }
+    const __m512i back = lanesBack(_mm512_load_si512(numbers - chunk), current);
+    const __m512i bits =
+        repeatBitsOf(current, back, wide, std::integer_sequence<int, 7, 6, 5, 4, 3, 2, 1>());
     _mm512_store_si512(numbers + toRepeats, _mm512_or_si512(bits, weightsOf(current, weights)));
 }
 
@@ -336,18 +354,23 @@ struct Constants {
 // read from the weights of the chunk and the next.
 // The length and the second number of the two-number extra draws, the second number looked for
 // up to Depth positions on (a draw longer than that is drawn one fraction at a time).
-template <int Depth>
+template <int d>
+[[gnu::target(ZELKPICK_GATHER_TARGET), gnu::always_inline]] inline void lookOn(
+    __m512i current, __m512i after, const WideVectors& wide, __m512i& length, __m512i& second) {
+    const __m512i on = bytesOn<d>(current, after);
+    const __mmask64 other = _mm512_cmpneq_epi8_mask(current, on);
+    length = _mm512_mask_mov_epi8(length, other, wide.lengths[d + 1]);
+    second = _mm512_mask_mov_epi8(second, other, on);
+}
+
+template <int Depth, int... k>
 [[gnu::target(ZELKPICK_GATHER_TARGET), gnu::always_inline]] inline __m512i twoNumberDraws(
-    const std::uint8_t* numbers, __m512i current, const WideVectors& wide, __m512i& second) {
-    const __m512i after = _mm512_load_si512(numbers + chunk);
+    const std::uint8_t* numbers, __m512i current, const WideVectors& wide, __m512i& second,
+    std::integer_sequence<int, k...>) {
+    const __m512i after = lanesOn(current, _mm512_load_si512(numbers + chunk));
     __m512i length = wide.lengths[0];
-#pragma GCC unroll 8
-    for (int d = Depth; d > 0; --d) {
-        const __m512i on = _mm512_permutex2var_epi8(current, wide.on[d], after);
-        const __mmask64 other = _mm512_cmpneq_epi8_mask(current, on);
-        length = _mm512_mask_mov_epi8(length, other, wide.lengths[d + 1]);
-        second = _mm512_mask_mov_epi8(second, other, on);
-    }
+    // The farthest first, so that the nearest other number decides.
+    (lookOn<Depth - k>(current, after, wide, length, second), ...);
     return length;
 }
 
@@ -361,8 +384,11 @@ template <int Depth>
     } else {
         // A long draw's second number is its first: its weight is never read.
         __m512i second = current;
-        const __m512i length = wide.shallow ? twoNumberDraws<3>(numbers, current, wide, second)
-                                            : twoNumberDraws<7>(numbers, current, wide, second);
+        const __m512i length = wide.shallow
+                                   ? twoNumberDraws<3>(numbers, current, wide, second,
+                                                       std::make_integer_sequence<int, 3>())
+                                   : twoNumberDraws<7>(numbers, current, wide, second,
+                                                       std::make_integer_sequence<int, 7>());
         const __m512i matches = _mm512_add_epi8(weight, weightsOf(second, wide.extraWeights));
         draws = _mm512_or_si512(length, _mm512_slli_epi16(matches, 4));
     }
@@ -390,18 +416,25 @@ constexpr bool wholeDraws = kind != Extra::gathered;
 // of those positions' weight bits (the chunk's and the next one's as a string of bits, eight from
 // each position on by a multishift), then the extra draw byte where it ends. The length goes
 // over the main repeat byte, the slot over the extra draw byte of the same position.
+// Bit d of the repeat byte d positions on, for each d.
+template <int... d>
+[[gnu::target(ZELKPICK_GATHER_TARGET), gnu::always_inline]] inline __m512i diagonalOf(
+    __m512i current, __m512i on, const WideVectors& wide, std::integer_sequence<int, d...>) {
+    __m512i gathered = _mm512_setzero_si512();
+    ((gathered =
+          _mm512_ternarylogic_epi32(gathered, bytesOn<d>(current, on), wide.diagonalBits[d], 0xF8)),
+     ...);
+    return gathered;
+}
+
 template <Extra kind>
 [[gnu::target(ZELKPICK_GATHER_TARGET), gnu::always_inline]] inline void wholeChunk(
     std::uint8_t* numbers, const WideVectors& wide) {
     std::uint8_t* repeats = numbers + toRepeats;
     const __m512i current = _mm512_load_si512(repeats);
     const __m512i after = _mm512_load_si512(repeats + chunk);
-    __m512i gathered = _mm512_setzero_si512();
-#pragma GCC unroll 8
-    for (int d = 1; d < 8; ++d) {
-        const __m512i on = _mm512_permutex2var_epi8(current, wide.on[d], after);
-        gathered = _mm512_ternarylogic_epi32(gathered, on, wide.diagonalBits[d], 0xF8);
-    }
+    __m512i gathered = diagonalOf(current, lanesOn(current, after), wide,
+                                  std::integer_sequence<int, 1, 2, 3, 4, 5, 6, 7>());
     // Bits 1 to 7 down to 0 to 6: the permutes read seven bits of each byte.
     gathered = _mm512_srli_epi16(gathered, 1);
     const __m512i length =
