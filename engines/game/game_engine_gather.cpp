@@ -60,7 +60,8 @@ constexpr std::uint32_t repeatLag = 2;  // chunks the repeat bytes trail the num
 // stores before them done.
 constexpr std::uint32_t wholeLag = repeatLag + 2;
 constexpr std::uint32_t recordStride = (chainDraws + overrunDraws + 63) / 64 * 64;
-// Slots of a draw: 8 m + e, m its main and e its extra matches.
+// Slots of a draw: m + 16 e, m its main and e its extra matches (the extra draw bytes' high
+// nibble).
 constexpr int slotCount = 128;
 constexpr int mostMain = 8;
 constexpr int mostExtra = 7;
@@ -189,7 +190,7 @@ struct LongDraw {
     if (main == ~0u) return {0, 0};
     const std::uint32_t extra = drawPool(rule.extraCount, view.numbers + toExtra, rule.extraWeight);
     if (extra == ~0u) return {0, 0};
-    return {p - start, 8 * main + extra};
+    return {p - start, main + 16 * extra};
 }
 
 // A pool's multipliers: the even lanes' products keep the number in byte 4 of each 64-bit lane,
@@ -208,10 +209,11 @@ struct WideVectors {
     // By the number less one: numbers 0-63, then 64-127.
     __m512i mainWeights[2];
     __m512i extraWeights[2];
-    __m512i lengths[9];  // each byte k at k, 15 (a long draw) at 0
+    __m512i extraMatches[2];  // 16 times the weights: the high nibble of an extra draw byte
+    __m512i lengths[9];       // each byte k at k, 15 (a long draw) at 0
     // The whole draws' pass: bit d of each byte; by the seven gathered bits (in bytes), the main
-    // draw's length and the byte of the positions whose numbers it takes; 8 times the popcount
-    // of the low seven bits.
+    // draw's length and the byte of the positions whose numbers it takes; the popcount of the low
+    // seven bits.
     __m512i diagonalBits[8];
     __m512i mainLengths[2];
     __m512i mainTaken[2];
@@ -261,6 +263,7 @@ using NumberWeights = std::uint8_t[128];
     for (int t = 0; t < 2; ++t) {
         vectors.mainWeights[t] = _mm512_loadu_si512(mainWeight + 64 * t);
         vectors.extraWeights[t] = _mm512_loadu_si512(extraWeight + 64 * t);
+        vectors.extraMatches[t] = _mm512_slli_epi16(vectors.extraWeights[t], 4);
     }
     return vectors;
 }
@@ -377,10 +380,10 @@ template <int Depth, int... k>
 [[gnu::target(ZELKPICK_GATHER_TARGET), gnu::always_inline]] inline void extraDrawChunk(
     std::uint8_t* numbers, const WideVectors& wide) {
     const __m512i current = _mm512_load_si512(numbers);
-    const __m512i weight = weightsOf(current, wide.extraWeights);
+    const __m512i matches = weightsOf(current, wide.extraMatches);
     __m512i draws;
     if (wide.extraCount == 1) {
-        draws = _mm512_or_si512(wide.lengths[1], _mm512_slli_epi16(weight, 4));
+        draws = _mm512_or_si512(wide.lengths[1], matches);
     } else {
         // A long draw's second number is its first: its weight is never read.
         __m512i second = current;
@@ -389,8 +392,8 @@ template <int Depth, int... k>
                                                        std::make_integer_sequence<int, 3>())
                                    : twoNumberDraws<7>(numbers, current, wide, second,
                                                        std::make_integer_sequence<int, 7>());
-        const __m512i matches = _mm512_add_epi8(weight, weightsOf(second, wide.extraWeights));
-        draws = _mm512_or_si512(length, _mm512_slli_epi16(matches, 4));
+        draws =
+            _mm512_or_si512(length, _mm512_add_epi8(matches, weightsOf(second, wide.extraMatches)));
     }
     _mm512_store_si512(numbers + toRepeats, draws);
 }
@@ -448,10 +451,9 @@ template <Extra kind>
         wide.bitOffsets,
         _mm512_permutexvar_epi8(wide.spreadBytes, _mm512_zextsi128_si512(weightBits)));
     const __m512i matched = _mm512_and_si512(weights, taken);
-    // 8 times the popcount: the low seven bits by the table, bit 7 moved to bit 3.
-    const __m512i main =
-        _mm512_add_epi8(_mm512_permutex2var_epi8(wide.popcounts[0], matched, wide.popcounts[1]),
-                        _mm512_and_si512(_mm512_srli_epi16(matched, 4), wide.diagonalBits[3]));
+    // The popcount: the low seven bits by the table, one more where bit 7 is set.
+    const __m512i low = _mm512_permutex2var_epi8(wide.popcounts[0], matched, wide.popcounts[1]);
+    const __m512i main = _mm512_mask_add_epi8(low, _mm512_movepi8_mask(matched), low, one);
     std::uint8_t* extras = numbers + toExtra + toRepeats;
     if constexpr (kind == Extra::bytes) {
         const __m512i extra = _mm512_permutex2var_epi8(_mm512_load_si512(extras),
@@ -459,9 +461,8 @@ template <Extra kind>
                                                        _mm512_load_si512(extras + chunk));
         _mm512_store_si512(repeats,
                            _mm512_add_epi8(length, _mm512_and_si512(extra, wide.lengths[0])));
-        _mm512_store_si512(
-            extras,
-            _mm512_add_epi8(main, _mm512_and_si512(_mm512_srli_epi16(extra, 4), wide.lengths[7])));
+        _mm512_store_si512(extras,
+                           _mm512_add_epi8(main, _mm512_andnot_si512(wide.lengths[0], extra)));
     } else {
         _mm512_store_si512(repeats, length);
         _mm512_store_si512(extras, main);
@@ -541,13 +542,13 @@ template <Extra kind>
         std::memcpy(&bits, at, 8);
         const std::uint64_t gathered = _pext_u64(bits, tables.diagonal);
         length = tables.main.length[gathered];
-        slot = static_cast<unsigned>(8 * std::popcount(bits & tables.main.weightMask[gathered]));
+        slot = static_cast<unsigned>(std::popcount(bits & tables.main.weightMask[gathered]));
         std::uint64_t extraBits;
         std::memcpy(&extraBits, at + length + toExtra, 8);
         const std::uint64_t extraGathered = _pext_u64(extraBits, tables.diagonal);
         length += tables.extra.length[extraGathered];
         slot += static_cast<unsigned>(
-            std::popcount(extraBits & tables.extra.weightMask[extraGathered]));
+            16 * std::popcount(extraBits & tables.extra.weightMask[extraGathered]));
     }
     // A whole draw's length is past 16 when the main one is long or the extra draw byte's is 15.
     constexpr std::size_t longest = wholeDraws<kind> ? 16 : longMark - 1;
@@ -751,7 +752,7 @@ template <Extra kind>
         for (unsigned j = 0; j < 8; ++j)
             bits |= (main.weightMask[gathered] >> (8 * j) & 1) << j;
         taken[gathered] = static_cast<std::uint8_t>(bits);
-        popcounts[gathered] = static_cast<std::uint8_t>(8 * std::popcount(gathered));
+        popcounts[gathered] = static_cast<std::uint8_t>(std::popcount(gathered));
     }
     for (int k = 0; k < 64; ++k)
         positions[k] = static_cast<std::uint8_t>(k);
@@ -801,7 +802,7 @@ Slots slotsOf(const Game& game) {
     Slots slots;
     for (int m = 0; m <= game.mainCount; ++m) {
         for (int e = 0; e <= game.extraCount; ++e)
-            slots.slot[slots.count++] = static_cast<std::uint8_t>(8 * m + e);
+            slots.slot[slots.count++] = static_cast<std::uint8_t>(m + 16 * e);
     }
     return slots;
 }
@@ -826,7 +827,7 @@ template <Extra kind>
     const std::uint32_t generated =
         (2 * lead + chains * spacing + roundMargin + chunk - 1) / chunk * chunk;
     const std::size_t jackpot =
-        stopAtJackpot ? static_cast<std::size_t>(8 * game.mainCount + game.extraCount) : slotCount;
+        stopAtJackpot ? static_cast<std::size_t>(game.mainCount + 16 * game.extraCount) : slotCount;
     // A round's true chain makes at most this many draws; the last ones are made by the other
     // kernels.
     constexpr std::int64_t fullDraws = chains * chainDraws + (chains - 1) * overrunDraws;
@@ -888,7 +889,7 @@ template <Extra kind>
     const int stride = game.extraCount + 1;
     for (int m = 0; m <= game.mainCount; ++m) {
         for (int e = 0; e <= game.extraCount; ++e)
-            run.tiers[m * stride + e] += counts[static_cast<std::size_t>(8 * m + e)];
+            run.tiers[m * stride + e] += counts[static_cast<std::size_t>(m + 16 * e)];
     }
     if (!hit && run.draws < target) {
         others(run, setup, target - run.draws, fractionLimit, stopAtJackpot);
