@@ -205,16 +205,19 @@ struct WideVectors {
     __m512i order;       // bytes 4 and 5 of each 64-bit lane, in position order
     WidePool main;
     WidePool extra;
-    __m512i repeatBits[8];  // bits 1 to d - 1 for distance d; at 0, none within 7
+    // Bits 1 to d - 1 for distance d; at 0, none within 7. The kernels of whole draws keep them
+    // one bit down, and the weight in bit 7.
+    __m512i repeatBits[8];
     // By the number less one: numbers 0-63, then 64-127.
     __m512i mainWeights[2];
     __m512i extraWeights[2];
     __m512i extraMatches[2];  // 16 times the weights: the high nibble of an extra draw byte
     __m512i lengths[9];       // each byte k at k, 15 (a long draw) at 0
-    // The whole draws' pass: bit d of each byte; by the seven gathered bits (in bytes), the main
-    // draw's length and the byte of the positions whose numbers it takes; the popcount of the low
-    // seven bits.
+    // The whole draws' pass: bit d - 1 of each byte; by the seven gathered bits (in bytes), the
+    // main draw's length and the byte of the positions whose numbers it takes; the popcount of the
+    // low seven bits.
     __m512i diagonalBits[8];
+    __m512i ones;
     __m512i mainLengths[2];
     __m512i mainTaken[2];
     __m512i popcounts[2];
@@ -255,8 +258,9 @@ using NumberWeights = std::uint8_t[128];
     }
     vectors.spreadBytes = _mm512_load_si512(spread);
     vectors.bitOffsets = _mm512_load_si512(offsets);
-    for (int d = 0; d < 8; ++d)
-        vectors.diagonalBits[d] = _mm512_set1_epi8(static_cast<char>(1 << d));
+    vectors.ones = _mm512_set1_epi8(1);
+    for (int d = 1; d < 8; ++d)
+        vectors.diagonalBits[d] = _mm512_set1_epi8(static_cast<char>(1 << (d - 1)));
     vectors.lengths[0] = _mm512_set1_epi8(15);
     for (int k = 1; k < 9; ++k)
         vectors.lengths[k] = _mm512_set1_epi8(static_cast<char>(k));
@@ -419,7 +423,7 @@ constexpr bool wholeDraws = kind != Extra::gathered;
 // of those positions' weight bits (the chunk's and the next one's as a string of bits, eight from
 // each position on by a multishift), then the extra draw byte where it ends. The length goes
 // over the main repeat byte, the slot over the extra draw byte of the same position.
-// Bit d of the repeat byte d positions on, for each d.
+// Bit d - 1 of the repeat byte d positions on, for each d.
 template <int... d>
 [[gnu::target(ZELKPICK_GATHER_TARGET), gnu::always_inline]] inline __m512i diagonalOf(
     __m512i current, __m512i on, const WideVectors& wide, std::integer_sequence<int, d...>) {
@@ -436,24 +440,21 @@ template <Extra kind>
     std::uint8_t* repeats = numbers + toRepeats;
     const __m512i current = _mm512_load_si512(repeats);
     const __m512i after = _mm512_load_si512(repeats + chunk);
-    __m512i gathered = diagonalOf(current, lanesOn(current, after), wide,
-                                  std::integer_sequence<int, 1, 2, 3, 4, 5, 6, 7>());
-    // Bits 1 to 7 down to 0 to 6: the permutes read seven bits of each byte.
-    gathered = _mm512_srli_epi16(gathered, 1);
+    const __m512i gathered = diagonalOf(current, lanesOn(current, after), wide,
+                                        std::integer_sequence<int, 1, 2, 3, 4, 5, 6, 7>());
     const __m512i length =
         _mm512_permutex2var_epi8(wide.mainLengths[0], gathered, wide.mainLengths[1]);
     const __m512i taken = _mm512_permutex2var_epi8(wide.mainTaken[0], gathered, wide.mainTaken[1]);
-    const __m512i one = wide.diagonalBits[0];
     const __m128i weightBits =
-        _mm_set_epi64x(static_cast<long long>(_cvtmask64_u64(_mm512_test_epi8_mask(after, one))),
-                       static_cast<long long>(_cvtmask64_u64(_mm512_test_epi8_mask(current, one))));
+        _mm_set_epi64x(static_cast<long long>(_cvtmask64_u64(_mm512_movepi8_mask(after))),
+                       static_cast<long long>(_cvtmask64_u64(_mm512_movepi8_mask(current))));
     const __m512i weights = _mm512_multishift_epi64_epi8(
         wide.bitOffsets,
         _mm512_permutexvar_epi8(wide.spreadBytes, _mm512_zextsi128_si512(weightBits)));
     const __m512i matched = _mm512_and_si512(weights, taken);
     // The popcount: the low seven bits by the table, one more where bit 7 is set.
     const __m512i low = _mm512_permutex2var_epi8(wide.popcounts[0], matched, wide.popcounts[1]);
-    const __m512i main = _mm512_mask_add_epi8(low, _mm512_movepi8_mask(matched), low, one);
+    const __m512i main = _mm512_mask_add_epi8(low, _mm512_movepi8_mask(matched), low, wide.ones);
     std::uint8_t* extras = numbers + toExtra + toRepeats;
     if constexpr (kind == Extra::bytes) {
         const __m512i extra = _mm512_permutex2var_epi8(_mm512_load_si512(extras),
@@ -764,7 +765,7 @@ template <Extra kind>
     wide.positions = _mm512_load_si512(positions);
 }
 
-[[gnu::target(ZELKPICK_GATHER_TARGET)]] Constants constantsOf(const GameSetup& setup) {
+[[gnu::target(ZELKPICK_GATHER_TARGET)]] Constants constantsOf(const GameSetup& setup, bool whole) {
     const Game& game = setup.game;
     const DirectTicket& ticket = setup.directTickets[0];
     Constants constants;
@@ -775,6 +776,14 @@ template <Extra kind>
     for (int n = 0; n < game.extraPool; ++n)
         extraWeight[n] = static_cast<std::uint8_t>((ticket.extra >> (n + 1)) & 1);
     constants.wide = wideVectors(game.mainPool, game.extraPool, mainWeight, extraWeight);
+    if (whole) {
+        // The whole draws' repeat bytes: the diagonal in bits 0 to 6, as the tables read it.
+        constants.wide.repeatBits[0] = _mm512_set1_epi8(0x7F);
+        for (int d = 1; d < 8; ++d)
+            constants.wide.repeatBits[d] = _mm512_set1_epi8(static_cast<char>((1 << (d - 1)) - 1));
+        for (__m512i& weights : constants.wide.mainWeights)
+            weights = _mm512_slli_epi16(weights, 7);
+    }
     constants.wide.mainCount = game.mainCount;
     constants.wide.extraCount = game.extraCount;
     constants.wide.shallow = game.extraPool >= 10;
@@ -816,7 +825,7 @@ template <Extra kind>
     const Game& game = setup.game;
     const GameKernel others = gameKernel(setup, GamePath::window);
     Workspace& space = workspace();
-    const Constants constants = constantsOf(setup);
+    const Constants constants = constantsOf(setup, wholeDraws<kind>);
     const LongDraws longDraws = longDrawsOf(setup);
     const Slots slots = slotsOf(game);
     const auto spacing = static_cast<std::uint32_t>(chainDraws * meanFractionsPerDraw(game) + 0.5);
