@@ -603,22 +603,36 @@ struct Slots {
 };
 
 // Counts of each slot among a chain's noted draws: each slot but the first counted 64 draws at a
-// time, a byte count per lane (a chain's draws fit 255 to a lane); the first slot takes the rest.
+// time, six slots a pass, a byte count per lane (a chain's draws fit 255 to a lane); the first
+// slot takes the rest.
 [[gnu::target(ZELKPICK_GATHER_TARGET)]] void countNotes(const std::uint8_t* notes,
                                                         const Slots& slots, SlotCounts& counts) {
     static_assert(chainDraws % 64 == 0 && chainDraws / 64 <= 255);
+    constexpr int perPass = 6;
+    const __m512i minusOne = _mm512_set1_epi8(-1);
     std::int64_t others = 0;
-    for (int s = 1; s < slots.count; ++s) {
-        const __m512i slot = _mm512_set1_epi8(static_cast<char>(slots.slot[s]));
-        __m512i count = _mm512_setzero_si512();
-        for (std::uint32_t i = 0; i < chainDraws; i += 64) {
-            const __mmask64 same = _mm512_cmpeq_epi8_mask(_mm512_load_si512(notes + i), slot);
-            count = _mm512_sub_epi8(count, _mm512_movm_epi8(same));
+    for (int s = 1; s < slots.count; s += perPass) {
+        __m512i slot[perPass];
+        __m512i count[perPass];
+        for (int k = 0; k < perPass; ++k) {
+            // Past the last slot, one that no note holds.
+            const int value = s + k < slots.count ? slots.slot[s + k] : slotCount;
+            slot[k] = _mm512_set1_epi8(static_cast<char>(value));
+            count[k] = _mm512_setzero_si512();
         }
-        const std::int64_t found =
-            _mm512_reduce_add_epi64(_mm512_sad_epu8(count, _mm512_setzero_si512()));
-        counts[slots.slot[s]] += found;
-        others += found;
+        for (std::uint32_t i = 0; i < chainDraws; i += 64) {
+            const __m512i noted = _mm512_load_si512(notes + i);
+            for (int k = 0; k < perPass; ++k) {
+                count[k] = _mm512_mask_sub_epi8(count[k], _mm512_cmpeq_epi8_mask(noted, slot[k]),
+                                                count[k], minusOne);
+            }
+        }
+        for (int k = 0; k < perPass && s + k < slots.count; ++k) {
+            const std::int64_t found =
+                _mm512_reduce_add_epi64(_mm512_sad_epu8(count[k], _mm512_setzero_si512()));
+            counts[slots.slot[s + k]] += found;
+            others += found;
+        }
     }
     counts[slots.slot[0]] += std::int64_t{chainDraws} - others;
 }
