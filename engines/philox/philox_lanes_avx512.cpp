@@ -132,6 +132,10 @@ struct Made {
     __mmask8 unfinished;
 };
 
+// The set of the first K numbers of the lanes' draws (or of all eight fractions where they
+// hold fewer): the first K fractions' bits joined three at a time, then each later fraction's
+// bit added only to the lanes that are not yet whole. The set grows only by new numbers, so the
+// lanes whole at K fractions keep the first K numbers.
 template <int count, int parity>
 [[ZELKPICK_AVX512, gnu::always_inline]] inline Made drawsOf(const __m512i (&numbers)[4]) {
     const __m512i one = _mm512_set1_epi64(1);
@@ -143,20 +147,18 @@ template <int count, int parity>
         bits[2 * j + 1] = _mm512_sllv_epi64(one, fractionOf<parity, 1>(numbers[j]));
     }
     __m512i set = bits[0];
+    int f = 1;
 #pragma GCC unroll 8
-    for (int f = 1; f < count; ++f)
-        set = _mm512_or_si512(set, bits[f]);
-    __m512i draw = set;
+    for (; f + 1 < count; f += 2)
+        set = _mm512_ternarylogic_epi64(set, bits[f], bits[f + 1], 0xfe);  // a | b | c
+    if (f < count) set = _mm512_or_si512(set, bits[f++]);
 #pragma GCC unroll 8
-    for (int f = count; f < 8; ++f) {
-        set = _mm512_or_si512(set, bits[f]);
-        // Every set of K numbers on the way is the draw: the set grows only by new numbers.
-        draw = _mm512_mask_mov_epi64(
-            draw, _mm512_cmpeq_epi64_mask(_mm512_popcnt_epi64(set), wanted), set);
+    for (; f < 8; ++f) {
+        const __mmask8 open = _mm512_cmplt_epi64_mask(_mm512_popcnt_epi64(set), wanted);
+        set = _mm512_mask_or_epi64(set, open, set, bits[f]);
     }
     // A draw not yet whole goes on from all eight fractions.
-    const __mmask8 unfinished = _mm512_cmplt_epi64_mask(_mm512_popcnt_epi64(set), wanted);
-    return {_mm512_mask_mov_epi64(draw, unfinished, set), unfinished};
+    return {set, _mm512_cmplt_epi64_mask(_mm512_popcnt_epi64(set), wanted)};
 }
 
 struct TierBytes {
@@ -179,10 +181,12 @@ struct TierBytes {
 
 // Each ticket's matches with each whole draw added to `step` as a byte a tier in each lane. A
 // lane's byte takes one add a ticket from each part, so that `step` must go to the tier bytes
-// before 256 parts' tickets.
+// before 256 parts' tickets. `one`: the run has one ticket.
+template <bool one = false>
 [[ZELKPICK_AVX512, gnu::always_inline]] inline void countTiers(const Setup& setup, const Made& made,
                                                                __m512i& step) {
-    for (int t = 0; t < setup.ticketCount; ++t) {
+    const int tickets = one ? 1 : setup.ticketCount;
+    for (int t = 0; t < tickets; ++t) {
         const __m512i tier = _mm512_popcnt_epi64(_mm512_and_si512(made.sets, setup.tickets[t]));
         step = _mm512_mask_add_epi64(step, static_cast<__mmask8>(~made.unfinished), step,
                                      _mm512_permutexvar_epi64(tier, setup.tierBits));
@@ -196,31 +200,33 @@ template <int count>
 }
 
 // Part `part` of a step's draws (a group's even or odd draws) from the step's blocks, made
-// between the rounds of the next step's blocks so that the two overlap.
-template <int count, int part>
+// between the rounds of the next step's blocks so that the two overlap; with one ticket, its
+// tiers counted there too, into the step's early or late half.
+template <int count, int part, bool one>
 [[ZELKPICK_AVX512, gnu::always_inline]] inline void drawPart(const Setup& setup,
                                                              const Words (&words)[groups],
                                                              __m512i (&numbers)[4],
-                                                             Made (&made)[groups][2]) {
+                                                             Made (&made)[groups][2],
+                                                             __m512i (&halves)[2]) {
     constexpr int g = part / 2;
     constexpr int parity = part % 2;
     if constexpr (parity == 0)
         for (int j = 0; j < 4; ++j)
             numbers[j] = numbersOf(words[g].w[j], setup);
     made[g][parity] = drawsOf<count, parity>(numbers);
+    if constexpr (one) countTiers<true>(setup, made[g][parity], halves[2 * g < groups ? 0 : 1]);
 }
 
 // Rounds r to 9 of the next step's blocks, a part of this step's draws after each of the first
 // rounds (1.04 to 1.06 times as fast as the parts spread over all ten).
-template <int count, int r>
-[[ZELKPICK_AVX512, gnu::always_inline]] inline void roundsWithDraws(Words (&next)[groups],
-                                                                    const Setup& setup,
-                                                                    const Words (&words)[groups],
-                                                                    __m512i (&numbers)[4],
-                                                                    Made (&made)[groups][2]) {
+template <int count, bool one, int r = 0>
+[[ZELKPICK_AVX512, gnu::always_inline]] inline void roundsWithDraws(
+    Words (&next)[groups], const Setup& setup, const Words (&words)[groups], __m512i (&numbers)[4],
+    Made (&made)[groups][2], __m512i (&halves)[2]) {
     philoxRound(next, setup, r);
-    if constexpr (r < 2 * groups) drawPart<count, r>(setup, words, numbers, made);
-    if constexpr (r + 1 < rounds) roundsWithDraws<count, r + 1>(next, setup, words, numbers, made);
+    if constexpr (r < 2 * groups) drawPart<count, r, one>(setup, words, numbers, made, halves);
+    if constexpr (r + 1 < rounds)
+        roundsWithDraws<count, one, r + 1>(next, setup, words, numbers, made, halves);
 }
 
 // Draws that had fewer than K numbers after their first block, noted for later: their index and
@@ -332,7 +338,8 @@ template <int count>
     return jackpot != 0 || hasJackpot<count>(step);
 }
 
-template <int count>
+// `one`: the run has one ticket.
+template <int count, bool one>
 [[ZELKPICK_AVX512]] void rangeOf(const PhiloxRun& run, std::uint64_t first, std::uint64_t draws,
                                  PhiloxTally& tally) {
     Setup setup;
@@ -387,18 +394,20 @@ template <int count>
         }
         __m512i numbers[4];
         Made made[groups][2];
-        roundsWithDraws<count, 0>(next, setup, ready, numbers, made);
-        // The tiers after the rounds: counted between them, g++ 12 at -O3 made wrong tallies
-        // (its loop unswitching on the tickets' loop; -O2 and -fno-unswitch-loops were right).
-        __m512i early = _mm512_setzero_si512();
-        __m512i late = _mm512_setzero_si512();
+        __m512i halves[2] = {_mm512_setzero_si512(), _mm512_setzero_si512()};
+        roundsWithDraws<count, one>(next, setup, ready, numbers, made, halves);
+        // Several tickets' tiers after the rounds: counted between them, g++ 12 at -O3 made wrong
+        // tallies (its loop unswitching on the tickets' loop; -O2 and -fno-unswitch-loops were
+        // right). One ticket's, with no loop, between them: 1.01 to 1.05 times as fast.
+        if constexpr (!one) {
 #pragma GCC unroll 8
-        for (int g = 0; g < groups; ++g) {
-            __m512i& half = 2 * g < groups ? early : late;
-            countTiers(setup, made[g][0], half);
-            countTiers(setup, made[g][1], half);
+            for (int g = 0; g < groups; ++g) {
+                __m512i& half = halves[2 * g < groups ? 0 : 1];
+                countTiers(setup, made[g][0], half);
+                countTiers(setup, made[g][1], half);
+            }
         }
-        const bool jackpot = hasJackpot<count>(_mm512_or_si512(early, late));
+        const bool jackpot = hasJackpot<count>(_mm512_or_si512(halves[0], halves[1]));
         unsigned unfinishedLanes = 0;
         for (int g = 0; g < groups; ++g)
             unfinishedLanes |= made[g][0].unfinished | made[g][1].unfinished;
@@ -421,7 +430,7 @@ template <int count>
                     deferred.note(index + groupDraws * static_cast<std::uint64_t>(g), parity,
                                   made[g][parity]);
         }
-        for (const __m512i half : {early, late}) {
+        for (const __m512i half : halves) {
             if (bytes.added + addsPerHalf > 255) bytes.empty(tally);
             bytes.bytes = _mm512_add_epi8(bytes.bytes, half);
             bytes.added += addsPerHalf;
@@ -460,8 +469,12 @@ bool avx512LanesSuit(const PhiloxRun& run) {
 
 void avx512LanesRange(const PhiloxRun& run, std::uint64_t first, std::uint64_t count,
                       PhiloxTally& tally) {
-    withMainCount(run.game.mainCount,
-                  [&]<int mainCount>() { rangeOf<mainCount>(run, first, count, tally); });
+    withMainCount(run.game.mainCount, [&]<int mainCount>() {
+        if (run.tickets.size() == 1)
+            rangeOf<mainCount, true>(run, first, count, tally);
+        else
+            rangeOf<mainCount, false>(run, first, count, tally);
+    });
 }
 
 [[ZELKPICK_AVX512]] std::uint64_t avx512LaneBlocks(std::uint64_t seed, std::uint64_t first,
