@@ -14,14 +14,16 @@ namespace zelkpick {
 
 #if defined(__x86_64__)
 
-// The AVX2 lane kernel's method (philox_lanes_avx2.cpp) in 512-bit registers: two interleaved
+// The AVX2 lane kernel's method (philox_lanes_avx2.cpp) in 512-bit registers: three interleaved
 // groups of sixteen draws a step, the per-lane popcount and the mask registers in place of
 // the nibble tables and the blends.
 #define ZELKPICK_AVX512 gnu::target("avx512f,avx512bw,avx512vpopcntdq,popcnt")
 
 namespace {
 
-constexpr int groups = 2;
+// Three groups: 1.03 to 1.11 times as fast as two once one ticket's tiers are counted between
+// the rounds (four, 0.9 of two).
+constexpr int groups = 3;
 constexpr int groupDraws = 16;
 constexpr int stepDraws = groups * groupDraws;
 static_assert(stepDraws == avx512StepDraws);
@@ -482,7 +484,7 @@ void avx512LanesRange(const PhiloxRun& run, std::uint64_t first, std::uint64_t c
     if (!avx512Here()) return 0;
     Setup setup;
     keysOf(seed, setup);
-    // Four groups at a time: alone, the blocks go fastest so (the kernel's two groups leave
+    // Four groups at a time: alone, the blocks go fastest so (the kernel's three groups leave
     // room for the draws between their rounds).
     constexpr int alone = 4;
     __m512i folded = _mm512_setzero_si512();
