@@ -47,10 +47,10 @@ bool avx2LanesSuit(const PhiloxRun& run);
 void avx2LanesRange(const PhiloxRun& run, std::uint64_t first, std::uint64_t count,
                     PhiloxTally& tally);
 
-// AVX-512 (F, BW and VPOPCNTDQ): three interleaved groups of sixteen draws a step, made between
-// the rounds of the next step's blocks; the draws that need a second block are put off and
-// finished sixteen at a time.
-inline constexpr int avx512StepDraws = 48;
+// AVX-512 (F, BW and VPOPCNTDQ): three (one ticket) or two interleaved groups of sixteen draws a
+// step, made between the rounds of the next step's blocks; the draws that need a second block are
+// put off and finished sixteen at a time.
+inline constexpr int avx512StepDraws = 48;  // the widest step
 bool avx512LanesSuit(const PhiloxRun& run);
 bool avx512Here();
 void avx512LanesRange(const PhiloxRun& run, std::uint64_t first, std::uint64_t count,

@@ -14,20 +14,25 @@ namespace zelkpick {
 
 #if defined(__x86_64__)
 
-// The AVX2 lane kernel's method (philox_lanes_avx2.cpp) in 512-bit registers: three interleaved
-// groups of sixteen draws a step, the per-lane popcount and the mask registers in place of
-// the nibble tables and the blends.
+// The AVX2 lane kernel's method (philox_lanes_avx2.cpp) in 512-bit registers: three (one ticket) or
+// two interleaved groups of sixteen draws a step, the per-lane popcount and the mask registers in
+// place of the nibble tables and the blends.
 #define ZELKPICK_AVX512 gnu::target("avx512f,avx512bw,avx512vpopcntdq,popcnt")
 
 namespace {
 
-// Three groups: 1.03 to 1.11 times as fast as two once one ticket's tiers are counted between
-// the rounds (four, 0.9 of two).
-constexpr int groups = 3;
+// Three groups with one ticket: 1.03 to 1.11 times as fast as two once its tiers are counted
+// between the rounds (four, 0.9 of two); two with more tickets, whose tiers are counted after the
+// rounds (three, 0.94 of two).
+constexpr int mostGroups = 3;
 constexpr int groupDraws = 16;
-constexpr int stepDraws = groups * groupDraws;
+constexpr int stepDraws = mostGroups * groupDraws;  // the widest step
 static_assert(stepDraws == avx512StepDraws);
-static_assert(2 * (groups - groups / 2) * laneTicketsAtMost <= 255);  // a half's adds to a byte
+static_assert(2 * (mostGroups - mostGroups / 2) * laneTicketsAtMost <= 255);  // a half's adds
+
+constexpr int groupsFor(bool oneTicket) {
+    return oneTicket ? mostGroups : 2;
+}
 constexpr int rounds = 10;
 
 struct Words {
@@ -204,7 +209,7 @@ template <int count>
 // Part `part` of a step's draws (a group's even or odd draws) from the step's blocks, made
 // between the rounds of the next step's blocks so that the two overlap; with one ticket, its
 // tiers counted there too, into the step's early or late half.
-template <int count, int part, bool one>
+template <int count, int part, bool one, int groups>
 [[ZELKPICK_AVX512, gnu::always_inline]] inline void drawPart(const Setup& setup,
                                                              const Words (&words)[groups],
                                                              __m512i (&numbers)[4],
@@ -221,14 +226,14 @@ template <int count, int part, bool one>
 
 // Rounds r to 9 of the next step's blocks, a part of this step's draws after each of the first
 // rounds (1.04 to 1.06 times as fast as the parts spread over all ten).
-template <int count, bool one, int r = 0>
+template <int count, bool one, int groups, int r = 0>
 [[ZELKPICK_AVX512, gnu::always_inline]] inline void roundsWithDraws(
     Words (&next)[groups], const Setup& setup, const Words (&words)[groups], __m512i (&numbers)[4],
     Made (&made)[groups][2], __m512i (&halves)[2]) {
     philoxRound(next, setup, r);
     if constexpr (r < 2 * groups) drawPart<count, r, one>(setup, words, numbers, made, halves);
     if constexpr (r + 1 < rounds)
-        roundsWithDraws<count, one, r + 1>(next, setup, words, numbers, made, halves);
+        roundsWithDraws<count, one, groups, r + 1>(next, setup, words, numbers, made, halves);
 }
 
 // Draws that had fewer than K numbers after their first block, noted for later: their index and
@@ -344,6 +349,8 @@ template <int count>
 template <int count, bool one>
 [[ZELKPICK_AVX512]] void rangeOf(const PhiloxRun& run, std::uint64_t first, std::uint64_t draws,
                                  PhiloxTally& tally) {
+    constexpr int groups = groupsFor(one);
+    constexpr int step = groups * groupDraws;
     Setup setup;
     keysOf(run.seed, setup);
     setup.pool = _mm512_set1_epi16(static_cast<short>(run.game.mainPool));
@@ -382,22 +389,22 @@ template <int count, bool one>
     };
     std::uint64_t done = 0;
     Words next[groups];
-    if (draws >= stepDraws) {
+    if (draws >= step) {
         for (int g = 0; g < groups; ++g)
             next[g] = countersOf(first + groupDraws * static_cast<std::uint64_t>(g));
         philoxGroups(next, setup);
     }
-    for (; done + stepDraws <= draws; done += stepDraws) {
+    for (; done + step <= draws; done += step) {
         const std::uint64_t index = first + done;
         Words ready[groups];
         for (int g = 0; g < groups; ++g) {
             ready[g] = next[g];
-            next[g] = countersOf(index + stepDraws + groupDraws * static_cast<std::uint64_t>(g));
+            next[g] = countersOf(index + step + groupDraws * static_cast<std::uint64_t>(g));
         }
         __m512i numbers[4];
         Made made[groups][2];
         __m512i halves[2] = {_mm512_setzero_si512(), _mm512_setzero_si512()};
-        roundsWithDraws<count, one>(next, setup, ready, numbers, made, halves);
+        roundsWithDraws<count, one, groups>(next, setup, ready, numbers, made, halves);
         // Several tickets' tiers after the rounds: counted between them, g++ 12 at -O3 made wrong
         // tallies (its loop unswitching on the tickets' loop; -O2 and -fno-unswitch-loops were
         // right). One ticket's, with no loop, between them: 1.01 to 1.05 times as fast.
@@ -414,8 +421,8 @@ template <int count, bool one>
         for (int g = 0; g < groups; ++g)
             unfinishedLanes |= made[g][0].unfinished | made[g][1].unfinished;
         if (jackpot) {
-            if (!drawAgain(index, index + stepDraws)) {
-                done += stepDraws;
+            if (!drawAgain(index, index + step)) {
+                done += step;
                 break;
             }
             continue;
@@ -437,12 +444,12 @@ template <int count, bool one>
             bytes.bytes = _mm512_add_epi8(bytes.bytes, half);
             bytes.added += addsPerHalf;
         }
-        tally.draws += stepDraws;
+        tally.draws += step;
         if (deferred.size >= groupDraws) {
             if (finishAll()) {
                 deferred.size = 0;
-            } else if (!drawAgain(index, index + stepDraws)) {
-                done += stepDraws;
+            } else if (!drawAgain(index, index + step)) {
+                done += step;
                 break;
             }
         }
@@ -484,8 +491,8 @@ void avx512LanesRange(const PhiloxRun& run, std::uint64_t first, std::uint64_t c
     if (!avx512Here()) return 0;
     Setup setup;
     keysOf(seed, setup);
-    // Four groups at a time: alone, the blocks go fastest so (the kernel's three groups leave
-    // room for the draws between their rounds).
+    // Four groups at a time: alone, the blocks go fastest so (the kernel's two or three groups
+    // leave room for the draws between their rounds).
     constexpr int alone = 4;
     __m512i folded = _mm512_setzero_si512();
     for (std::uint64_t done = 0; done + alone * groupDraws <= count; done += alone * groupDraws) {
@@ -505,9 +512,9 @@ void avx512LanesRange(const PhiloxRun& run, std::uint64_t first, std::uint64_t c
     if (!avx512Here() || counters.size() != stepDraws || out.size() != stepDraws) return false;
     Setup setup;
     keysOf(seed, setup);
-    Words words[groups];
+    Words words[mostGroups];
     alignas(64) std::uint32_t lane[groupDraws];
-    for (int g = 0; g < groups; ++g) {
+    for (int g = 0; g < mostGroups; ++g) {
         for (int j = 0; j < 4; ++j) {
             for (int d = 0; d < groupDraws; ++d)
                 lane[d] = counters[static_cast<std::size_t>(groupDraws * g + d)][j];
@@ -515,7 +522,7 @@ void avx512LanesRange(const PhiloxRun& run, std::uint64_t first, std::uint64_t c
         }
     }
     philoxGroups(words, setup);
-    for (int g = 0; g < groups; ++g) {
+    for (int g = 0; g < mostGroups; ++g) {
         for (int j = 0; j < 4; ++j) {
             _mm512_store_si512(lane, words[g].w[j]);
             for (int d = 0; d < groupDraws; ++d)
