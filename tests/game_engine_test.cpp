@@ -120,7 +120,8 @@ TEST(GameEngines, FastAndParallelMakeTheLiteralDrawsForEveryGame) {
     // and with too many numbers for a window; one ticket of 7/35 over a fixed count; one ticket
     // of a game with three extra numbers (the gathered kernel reads them as the main ones), and
     // one of a small game to the jackpot; then the whole draws at their edges: one number a draw,
-    // and seven from a pool past 64 whose draws often take all eight fractions of the window.
+    // and seven from the largest pool, past 64, whose draws often take all eight fractions of the
+    // window.
     const Case cases[] = {
         {{6, 49, 0, 0}, 1, 7, 0},         {{6, 49, 0, 0}, 2, 8, 300000},
         {{6, 49, 0, 0}, 100, 9, 40000},   {{5, 50, 2, 12}, 1, 10, 300000},
@@ -132,7 +133,7 @@ TEST(GameEngines, FastAndParallelMakeTheLiteralDrawsForEveryGame) {
         {{3, 8, 1, 3}, 1, 21, 300000},    {{10, 40, 2, 5}, 1, 22, 200000},
         {{20, 99, 3, 99}, 1, 23, 20000},  {{7, 35, 0, 0}, 1, 24, 300000},
         {{5, 40, 3, 20}, 1, 25, 300000},  {{4, 20, 2, 6}, 1, 26, 0},
-        {{1, 20, 0, 0}, 1, 27, 300000},   {{7, 100, 1, 10}, 1, 28, 300000},
+        {{1, 20, 0, 0}, 1, 27, 300000},   {{7, 99, 1, 10}, 1, 28, 300000},
     };
     for (const Case& c : cases) {
         const TicketSet tickets = ticketsOf(c.game, c.tickets, c.seed);
