@@ -417,12 +417,6 @@ template <Extra kind>
 template <Extra kind>
 constexpr bool wholeDraws = kind != Extra::gathered;
 
-// The whole draws of the chunk whose main numbers are at `numbers`: per position the main draw
-// as the walk of the other kernels takes it (bit d of the repeat byte d positions on, for d = 1
-// to 7, gathered by permutes; its length and its positions by tables), its matches the popcount
-// of those positions' weight bits (the chunk's and the next one's as a string of bits, eight from
-// each position on by a multishift), then the extra draw byte where it ends. The length goes
-// over the main repeat byte, the slot over the extra draw byte of the same position.
 // Bit d - 1 of the repeat byte d positions on, for each d.
 template <int... d>
 [[gnu::target(ZELKPICK_GATHER_TARGET), gnu::always_inline]] inline __m512i diagonalOf(
@@ -434,6 +428,13 @@ template <int... d>
     return gathered;
 }
 
+// The whole draws of the chunk whose main numbers are at `numbers`: per position the main draw
+// as the walk with three or more extra numbers takes it (bit d - 1 of the repeat byte d positions
+// on, for d = 1 to 7, gathered by in-lane shifts; its length and its positions by tables), its
+// matches the popcount of those positions' weight bits (the chunk's and the next one's as a string
+// of bits, eight from each position on by a multishift), then the extra draw byte where it ends.
+// The length goes over the main repeat byte, the slot over the extra draw byte of the same
+// position.
 template <Extra kind>
 [[gnu::target(ZELKPICK_GATHER_TARGET), gnu::always_inline]] inline void wholeChunk(
     std::uint8_t* numbers, const WideVectors& wide) {
